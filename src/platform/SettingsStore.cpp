@@ -122,8 +122,8 @@ bool SettingsStore::Open(const std::string& path) {
     std::string why;
     OpenResult result = OpenFile(path, why);
     if (result == OpenResult::Ok) return true;
-    Close();
     if (result == OpenResult::Unusable) {
+        Close();
         // Whatever was read before the failure stays available.
         Warn("Settings store \"" + path + "\" cannot be used (" + why +
              "); keeping settings in memory only, changes will not be saved");
@@ -131,8 +131,12 @@ bool SettingsStore::Open(const std::string& path) {
     }
 
     values_.clear();
+    // Moved while still open: closing would otherwise delete the side files
+    // (a journal that may hold the only copy of something).
     std::string moved, error;
-    if (!MoveAside(path, moved, error)) {
+    const bool movedAside = MoveAside(path, moved, error);
+    Close();
+    if (!movedAside) {
         Warn("Settings store \"" + path + "\" is damaged (" + why + ") and could not be moved aside (" + error +
              "); keeping settings in memory only, changes will not be saved");
         return false;

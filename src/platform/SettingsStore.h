@@ -2,9 +2,11 @@
 // The persistent key-value settings store: integers and texts by key, kept in
 // SQLite. Writes go to memory at once; Save() commits every pending change in
 // one transaction (WAL journal, synchronous FULL). Keys and values are always
-// bound parameters. A store file that cannot be opened or read is moved aside
-// (kept, renamed "<file>.damaged-N") and replaced by a fresh one, with a
-// warning in the log: never a crash.
+// bound parameters. A store file that cannot be read (not a database, a table
+// of another shape, odd rows) is moved aside (kept, renamed "<file>.damaged-N"
+// with its side files) and replaced by a fresh one, with a warning in the log;
+// a file that cannot be reached at all leaves the store in memory, with a
+// warning: never a crash.
 #include <map>
 #include <optional>
 #include <string>

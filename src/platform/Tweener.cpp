@@ -93,7 +93,7 @@ void Tweener::Update(double gameDelta, double realDelta) {
             if (tw.cancelled) continue;
         }
         tw.elapsed += dt;
-        const bool done = tw.duration <= 0 || tw.elapsed >= tw.duration;
+        const bool done = !(tw.duration > 0) || tw.elapsed >= tw.duration;  // NaN counts as 0
         if (TargetGone(tw)) {
             tw.cancelled = true;
             continue;

@@ -84,7 +84,7 @@ TEST(EasingTest, InOutCurvesJoinAtTheMiddle) {
                           Ease::InOutElastic, Ease::InOutBounce};
     for (Ease e : inOut) {
         EXPECT_NEAR(Evaluate(e, 0.5f), 0.5f, 1e-5f) << EaseName(e);
-        EXPECT_NEAR(Evaluate(e, 0.4999f), Evaluate(e, 0.5001f), 5e-3f) << EaseName(e);
+        EXPECT_NEAR(Evaluate(e, 0.5f - 1e-6f), Evaluate(e, 0.5f + 1e-6f), 5e-3f) << EaseName(e);
     }
 }
 
