@@ -1,0 +1,632 @@
+// Content files: every field kind, references, template instances, clones,
+// wired events, shared assets, and the messages for damaged content.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/ContentLoader.h"
+#include "platform/Engine.h"
+#include "platform/FieldCodec.h"
+
+using namespace gr;
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class Shade { Pale, Mid, Deep };
+GR_ENUM(Shade, {{Shade::Pale, "Pale"}, {Shade::Mid, "Mid"}, {Shade::Deep, "Deep"}})
+
+// A plain record inside lists.
+struct Step {
+    int id = 0;
+    float scale = 1;
+    TemplateRef objectToSpawn;
+    static void Describe(TypeBuilder<Step>& t) {
+        t.Field("id", &Step::id).Field("scale", &Step::scale).Field("objectToSpawn", &Step::objectToSpawn);
+    }
+};
+
+// A data asset.
+class Sheet : public Asset {
+public:
+    Sprite icon;
+    std::string characterID;
+    std::vector<Step> steps;
+    float factor = 1;
+    int enables = 0;  // times OnAssetEnable ran
+    void OnAssetEnable() override { ++enables; }
+    static void Describe(TypeBuilder<Sheet>& t) {
+        t.Field("icon", &Sheet::icon)
+            .Field("characterID", &Sheet::characterID)
+            .Field("steps", &Sheet::steps)
+            .Field("factor", &Sheet::factor);
+    }
+};
+
+// A record that holds a reference and an event (remapped inside clones).
+struct Hook {
+    Ref<SceneObject> where;
+    Event<> callBack;
+    static void Describe(TypeBuilder<Hook>& t) { t.Field("where", &Hook::where).Field("callBack", &Hook::callBack); }
+};
+
+// The target of wired calls and of references.
+class Receiver : public Component {
+    GR_COMPONENT(Receiver, 0)
+public:
+    Ref<SceneObject> target;
+    std::vector<Hook> hooks;
+    int hits = 0;
+    int lastInt = 0;
+    float lastFloat = 0;
+    bool lastBool = false;
+    std::string lastText;
+    std::vector<std::string> calls;
+    void Hit() {
+        ++hits;
+        calls.push_back("Hit");
+    }
+    void TakeInt(int v) {
+        lastInt = v;
+        calls.push_back("TakeInt");
+    }
+    void TakeFloat(float v) {
+        lastFloat = v;
+        calls.push_back("TakeFloat");
+    }
+    void TakeBool(bool v) {
+        lastBool = v;
+        calls.push_back("TakeBool");
+    }
+    void TakeText(const std::string& v) {
+        lastText = v;
+        calls.push_back("TakeText");
+    }
+    static void Describe(TypeBuilder<Receiver>& t) {
+        t.Field("target", &Receiver::target)
+            .Field("hooks", &Receiver::hooks)
+            .Op("Hit", &Receiver::Hit)
+            .Op("TakeInt", &Receiver::TakeInt)
+            .Op("TakeFloat", &Receiver::TakeFloat)
+            .Op("TakeBool", &Receiver::TakeBool)
+            .Op("TakeText", &Receiver::TakeText);
+    }
+};
+
+// One field of every kind, with defaults a load must keep when absent.
+class Sampler : public Component {
+    GR_COMPONENT(Sampler, 0)
+public:
+    int count = 7;
+    float speed = 2.5f;
+    bool flag = false;
+    std::string label = "none";
+    vec2 size{1, 2};
+    vec3 offset{0, 0, 0};
+    quat turn{1, 0, 0, 0};
+    Color tint{0.5f, 0.5f, 0.5f, 1};
+    Shade shade = Shade::Mid;
+    Ease ease = Ease::OutQuad;
+    Sprite icon{"default"};
+    std::shared_ptr<Material> mat;
+    Ref<SceneObject> other;
+    Ref<Transform> bone;
+    Ref<Receiver> receiver;
+    std::shared_ptr<Sheet> sheet;
+    TemplateRef prefab;
+    std::vector<int> numbers{1, 2};
+    std::vector<Step> steps;
+    Event<> fired;
+    Event<int> counted;
+    Event<const std::string&> named;
+    static void Describe(TypeBuilder<Sampler>& t) {
+        t.Field("count", &Sampler::count)
+            .Field("speed", &Sampler::speed)
+            .Field("flag", &Sampler::flag)
+            .Field("label", &Sampler::label)
+            .Field("size", &Sampler::size)
+            .Field("offset", &Sampler::offset)
+            .Field("turn", &Sampler::turn)
+            .Field("tint", &Sampler::tint)
+            .Field("shade", &Sampler::shade)
+            .Field("ease", &Sampler::ease)
+            .Field("icon", &Sampler::icon)
+            .Field("mat", &Sampler::mat)
+            .Field("other", &Sampler::other)
+            .Field("bone", &Sampler::bone)
+            .Field("receiver", &Sampler::receiver)
+            .Field("sheet", &Sampler::sheet)
+            .Field("prefab", &Sampler::prefab)
+            .Field("numbers", &Sampler::numbers)
+            .Field("steps", &Sampler::steps)
+            .Field("fired", &Sampler::fired)
+            .Field("counted", &Sampler::counted)
+            .Field("named", &Sampler::named);
+    }
+};
+
+bool Near(vec3 a, vec3 b) { return glm::length(a - b) < 1e-4f; }
+
+class ContentLoaderTest : public ::testing::Test {
+protected:
+    ContentLoaderTest() {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() / ("gr-content-" + std::string(test->name()) + "-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        AddContentTypes(registry);
+        registry.AddComponent<Sampler>("Sampler");
+        registry.AddComponent<Receiver>("Receiver");
+        registry.AddRecord<Step>("Step");
+        registry.AddRecord<Hook>("Hook");
+        registry.AddAsset<Sheet>("Sheet");
+        loader = std::make_unique<ContentLoader>(engine, registry, dir.string());
+        engine.SetSceneBuilder(loader->Builder());
+        engine.store().OpenInMemory();
+    }
+    ~ContentLoaderTest() override {
+        engine.NewScene("");  // objects go before the loader and registry
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    void Write(const std::string& path, const std::string& text) {
+        fs::create_directories((dir / path).parent_path());
+        std::ofstream(dir / path) << text;
+    }
+    // Loads a scene into the engine, failing the test on an error.
+    Scene& Load(const std::string& name) {
+        std::string error = engine.LoadSceneNow(name);
+        EXPECT_EQ(error, "");
+        return engine.activeScene();
+    }
+    SceneObject* Find(const std::string& path) {
+        SceneObject* o = engine.activeScene().Find(path);
+        EXPECT_NE(o, nullptr) << path;
+        return o;
+    }
+
+    fs::path dir;
+    Registry registry;
+    Engine engine;
+    std::unique_ptr<ContentLoader> loader;
+};
+
+TEST_F(ContentLoaderTest, EveryFieldKindReadsAndAbsentFieldsKeepTheirDefaults) {
+    Write("materials/red.json", R"({"type": "Material", "name": "red", "color": "#FF000080"})");
+    Write("templates/gem.json", R"({"template": {"name": "Gem"}})");
+    Write("sheets/hero.json", R"({"type": "Sheet", "characterID": "hero", "icon": "icons/hero",
+        "steps": [{"id": 1, "scale": 0.5, "objectToSpawn": "templates/gem.json"}, {"id": 4}]})");
+    Write("scenes/Kinds.json", R"json({"objects": [
+      {"name": "Full", "active": false, "tag": "Player", "layer": 9,
+       "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2],
+       "components": [{"type": "Sampler", "count": -12, "speed": 0.25, "flag": true, "label": "hello",
+         "size": [3, 4], "offset": [5, 6, 7], "turn": [0, 0, 90], "tint": [0.1, 0.2, 0.3],
+         "shade": "Deep", "ease": "inOutBack", "icon": "", "mat": "materials/red.json",
+         "other": "Plain", "bone": "Full/Arm/Hand", "receiver": "Full/Arm", "sheet": "sheets/hero.json",
+         "prefab": "templates/gem.json", "numbers": [], "steps": [{"id": 2, "scale": 3}]}],
+       "children": [{"name": "Arm", "components": [{"type": "Receiver"}], "children": [{"name": "Hand"}]}]},
+      {"name": "Plain", "components": [{"type": "Sampler", "shade": 0, "tint": "#336699", "mat": {"name": "inline", "color": [0, 1, 0, 1]}}]},
+      {"name": "Untouched", "components": [{"type": "Sampler", "enabled": false}]}
+    ]})json");
+    Load("Kinds");
+    SceneObject* full = Find("Full");
+    ASSERT_TRUE(full);
+    EXPECT_FALSE(full->activeSelf());
+    EXPECT_EQ(full->tag(), "Player");
+    EXPECT_EQ(full->layer(), 9);
+    EXPECT_TRUE(Near(full->transform().localPosition(), {1, 2, 3}));
+    EXPECT_TRUE(Near(full->transform().forward(), {1, 0, 0}));
+    EXPECT_TRUE(Near(full->transform().localScale(), {2, 2, 2}));
+
+    auto* s = full->GetComponent<Sampler>();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->count, -12);
+    EXPECT_FLOAT_EQ(s->speed, 0.25f);
+    EXPECT_TRUE(s->flag);
+    EXPECT_EQ(s->label, "hello");
+    EXPECT_EQ(s->size, vec2(3, 4));
+    EXPECT_EQ(s->offset, vec3(5, 6, 7));
+    EXPECT_TRUE(Near(s->turn * vec3(1, 0, 0), {0, 1, 0}));
+    EXPECT_EQ(s->tint, (Color{0.1f, 0.2f, 0.3f, 1}));
+    EXPECT_EQ(s->shade, Shade::Deep);
+    EXPECT_EQ(s->ease, Ease::InOutBack);
+    EXPECT_TRUE(s->icon.empty());
+    ASSERT_TRUE(s->mat);
+    EXPECT_EQ(s->mat->name, "red");
+    EXPECT_FLOAT_EQ(s->mat->color.a, 128.f / 255.f);
+    EXPECT_EQ(s->other.get(), Find("Plain"));
+    EXPECT_EQ(s->bone.get(), &Find("Full/Arm/Hand")->transform());
+    EXPECT_EQ(s->receiver.get(), Find("Full/Arm")->GetComponent<Receiver>());
+    ASSERT_TRUE(s->sheet);
+    EXPECT_EQ(s->sheet->characterID, "hero");
+    EXPECT_EQ(s->sheet->icon.name, "icons/hero");
+    ASSERT_EQ(s->sheet->steps.size(), 2u);
+    EXPECT_EQ(s->sheet->steps[0].objectToSpawn.get(), s->prefab.get());
+    EXPECT_EQ(s->sheet->steps[1].id, 4);
+    EXPECT_FLOAT_EQ(s->sheet->steps[1].scale, 1);  // absent in a record: its default
+    EXPECT_EQ(s->sheet->assetPath(), "sheets/hero.json");
+    ASSERT_TRUE(s->prefab);
+    EXPECT_EQ(s->prefab->root().name(), "Gem");
+    EXPECT_TRUE(s->numbers.empty());
+    ASSERT_EQ(s->steps.size(), 1u);
+    EXPECT_EQ(s->steps[0].id, 2);
+
+    auto* plain = Find("Plain")->GetComponent<Sampler>();
+    EXPECT_EQ(plain->shade, Shade::Pale);  // by number
+    EXPECT_EQ(plain->tint, (Color{0x33 / 255.f, 0x66 / 255.f, 0x99 / 255.f, 1}));
+    ASSERT_TRUE(plain->mat);
+    EXPECT_EQ(plain->mat->name, "inline");
+    EXPECT_TRUE(plain->mat->assetPath().empty());
+
+    Sampler fresh;
+    auto* untouched = Find("Untouched")->GetComponent<Sampler>();
+    EXPECT_FALSE(untouched->enabled());
+    EXPECT_EQ(untouched->count, fresh.count);
+    EXPECT_EQ(untouched->speed, fresh.speed);
+    EXPECT_EQ(untouched->label, fresh.label);
+    EXPECT_EQ(untouched->size, fresh.size);
+    EXPECT_EQ(untouched->tint, fresh.tint);
+    EXPECT_EQ(untouched->shade, fresh.shade);
+    EXPECT_EQ(untouched->ease, fresh.ease);
+    EXPECT_EQ(untouched->icon, fresh.icon);
+    EXPECT_EQ(untouched->numbers, fresh.numbers);
+    EXPECT_FALSE(untouched->other);
+    EXPECT_FALSE(untouched->sheet);
+    EXPECT_EQ(untouched->fired.wiredCount(), 0u);
+}
+
+TEST_F(ContentLoaderTest, ReferencesResolveForwardAndIntoTemplateInstances) {
+    Write("templates/body.json", R"({"template": {"name": "Body", "children": [
+        {"name": "Hand", "components": [{"type": "Receiver"}]}]}})");
+    Write("scenes/Refs.json", R"({"objects": [
+      {"name": "First", "components": [{"type": "Sampler", "other": "Later/Deep", "receiver": "Hero/Hand",
+                                        "bone": "Hero/Extra"}]},
+      {"name": "Later", "children": [{"name": "Deep"}]},
+      {"name": "Hero", "instance": "templates/body.json", "children": [{"name": "Extra"}]}
+    ]})");
+    Load("Refs");
+    auto* s = Find("First")->GetComponent<Sampler>();
+    EXPECT_EQ(s->other.get(), Find("Later/Deep"));
+    EXPECT_EQ(s->receiver.get(), Find("Hero/Hand")->GetComponent<Receiver>());
+    EXPECT_EQ(s->bone.get(), &Find("Hero/Extra")->transform());
+    // The reference points into the scene's copy, not into the template.
+    TemplateRef body = loader->cache().FindTemplate("templates/body.json");
+    ASSERT_TRUE(body);
+    EXPECT_NE(s->receiver.get(), body->root().transform().Find("Hand")->object().GetComponent<Receiver>());
+}
+
+TEST_F(ContentLoaderTest, TemplateInstanceTakesOverridesAndLeavesTheTemplateAlone) {
+    Write("templates/gate.json", R"({"template": {"name": "Gate", "tag": "Gate", "position": [0, 0, 1],
+        "components": [{"type": "Sampler", "count": 3, "label": "from template"}, {"type": "Receiver"}]}})");
+    Write("scenes/Inst.json", R"({"objects": [
+      {"name": "Target"},
+      {"name": "Gate A", "instance": "templates/gate.json", "position": [4, 0, 0], "layer": 2,
+       "set": {"Sampler": {"count": 9, "other": "Target"}}},
+      {"name": "Gate B", "instance": "templates/gate.json"}
+    ]})");
+    Load("Inst");
+    SceneObject* a = Find("Gate A");
+    SceneObject* b = Find("Gate B");
+    auto* sa = a->GetComponent<Sampler>();
+    auto* sb = b->GetComponent<Sampler>();
+    EXPECT_EQ(sa->count, 9);
+    EXPECT_EQ(sa->label, "from template");
+    EXPECT_EQ(sa->other.get(), Find("Target"));
+    EXPECT_EQ(a->tag(), "Gate");
+    EXPECT_EQ(a->layer(), 2);
+    EXPECT_TRUE(Near(a->transform().localPosition(), {4, 0, 0}));
+    EXPECT_NE(a->GetComponent<Receiver>(), nullptr);
+    EXPECT_EQ(sb->count, 3);
+    EXPECT_FALSE(sb->other);
+    EXPECT_TRUE(Near(b->transform().localPosition(), {0, 0, 1}));
+    EXPECT_EQ(loader->cache().FindTemplate("templates/gate.json")->root().GetComponent<Sampler>()->count, 3);
+}
+
+TEST_F(ContentLoaderTest, ClonesPointAtTheirOwnPartsAndCallTheirOwnOperations) {
+    Write("templates/gem.json", R"({"template": {"name": "Gem",
+        "components": [{"type": "Receiver", "target": "Gem/Model",
+                        "hooks": [{"where": "Gem/Model", "callBack": [{"target": "Gem", "component": "Receiver", "op": "Hit"}]}]},
+                       {"type": "Sampler", "bone": "Gem/Model", "receiver": "Gem",
+                        "fired": [{"target": "Gem", "component": "Receiver", "op": "Hit"}]}],
+        "children": [{"name": "Model"}]}})");
+    std::string error;
+    TemplateRef gem = loader->LoadTemplate("templates/gem.json", error);
+    ASSERT_TRUE(gem) << error;
+    engine.NewScene("live");
+    SceneObject* one = engine.Instantiate(*gem, vec3(0), quat(1, 0, 0, 0));
+    SceneObject* two = engine.Instantiate(*gem, vec3(5, 0, 0), quat(1, 0, 0, 0));
+    for (SceneObject* o : {one, two}) {
+        SceneObject* model = &o->transform().Find("Model")->object();
+        EXPECT_EQ(o->GetComponent<Receiver>()->target.get(), model);
+        EXPECT_EQ(o->GetComponent<Sampler>()->bone.get(), &model->transform());
+        EXPECT_EQ(o->GetComponent<Sampler>()->receiver.get(), o->GetComponent<Receiver>());
+        ASSERT_EQ(o->GetComponent<Receiver>()->hooks.size(), 1u);
+        EXPECT_EQ(o->GetComponent<Receiver>()->hooks[0].where.get(), model);
+    }
+    one->GetComponent<Sampler>()->fired.Invoke();
+    EXPECT_EQ(one->GetComponent<Receiver>()->hits, 1);
+    EXPECT_EQ(two->GetComponent<Receiver>()->hits, 0);
+    two->GetComponent<Receiver>()->hooks[0].callBack.Invoke();
+    EXPECT_EQ(one->GetComponent<Receiver>()->hits, 1);
+    EXPECT_EQ(two->GetComponent<Receiver>()->hits, 1);
+    EXPECT_EQ(gem->root().GetComponent<Receiver>()->hits, 0);
+}
+
+TEST_F(ContentLoaderTest, TemplatesNestInstancesAndVariantsOfOtherTemplates) {
+    Write("templates/gem.json", R"({"template": {"name": "Gem", "components": [{"type": "Sampler", "count": 1}],
+        "children": [{"name": "Model", "components": [{"type": "Receiver"}]}]}})");
+    // A row holds two gems and points at the second one's model.
+    Write("templates/row.json", R"({"template": {"name": "Row",
+        "components": [{"type": "Sampler", "receiver": "Row/Right/Model", "other": "Row/Left"}],
+        "children": [{"name": "Left", "instance": "templates/gem.json"},
+                     {"name": "Right", "instance": "templates/gem.json", "position": [2, 0, 0],
+                      "set": {"Sampler": {"count": 2, "other": "Row/Left"}}}]}})");
+    // A variant: a gem with other settings and one more child.
+    Write("templates/bigGem.json", R"({"template": {"name": "BigGem", "instance": "templates/gem.json",
+        "scale": [3, 3, 3], "set": {"Sampler": {"count": 30, "bone": "BigGem/Model"}}, "children": [{"name": "Glow"}]}})");
+    Write("scenes/Nest.json", R"({"objects": [
+      {"name": "Row 1", "instance": "templates/row.json"},
+      {"name": "Big", "instance": "templates/bigGem.json"}
+    ]})");
+    Load("Nest");
+    auto* row = Find("Row 1")->GetComponent<Sampler>();
+    EXPECT_EQ(row->receiver.get(), Find("Row 1/Right/Model")->GetComponent<Receiver>());
+    EXPECT_EQ(row->other.get(), Find("Row 1/Left"));
+    auto* right = Find("Row 1/Right")->GetComponent<Sampler>();
+    EXPECT_EQ(right->count, 2);
+    EXPECT_EQ(right->other.get(), Find("Row 1/Left"));
+    EXPECT_EQ(Find("Row 1/Left")->GetComponent<Sampler>()->count, 1);
+    EXPECT_TRUE(Near(Find("Row 1/Right")->transform().localPosition(), {2, 0, 0}));
+    SceneObject* big = Find("Big");
+    EXPECT_EQ(big->GetComponent<Sampler>()->count, 30);
+    EXPECT_EQ(big->GetComponent<Sampler>()->bone.get(), &Find("Big/Model")->transform());
+    EXPECT_TRUE(Near(big->transform().localScale(), {3, 3, 3}));
+    EXPECT_NE(Find("Big/Glow"), nullptr);
+    std::vector<Sampler*> samplers;
+    big->GetComponents(samplers);
+    EXPECT_EQ(samplers.size(), 1u);
+}
+
+TEST_F(ContentLoaderTest, WiredCallsPassConstantAndEventArguments) {
+    Write("scenes/Wires.json", R"({"objects": [
+      {"name": "Source", "components": [{"type": "Sampler",
+        "fired": [{"target": "Sink", "component": "Receiver", "op": "Hit"},
+                  {"target": "Sink", "component": "Receiver", "op": "TakeInt", "arg": 5},
+                  {"target": "Sink", "component": "Receiver", "op": "TakeFloat", "arg": 1.5},
+                  {"target": "Sink", "component": "Receiver", "op": "TakeBool", "arg": true},
+                  {"target": "Sink", "component": "Receiver", "op": "TakeText", "arg": "hi"}],
+        "counted": [{"target": "Sink", "component": "Receiver", "op": "TakeInt"},
+                    {"target": "Sink", "component": "Receiver", "op": "TakeFloat"}],
+        "named": [{"target": "Sink", "component": "Receiver", "op": "TakeText"},
+                  {"target": "Sink", "component": "Receiver", "op": "TakeInt", "arg": -3}]}]},
+      {"name": "Sink", "components": [{"type": "Receiver"}]}
+    ]})");
+    Load("Wires");
+    auto* s = Find("Source")->GetComponent<Sampler>();
+    auto* r = Find("Sink")->GetComponent<Receiver>();
+    s->fired.Invoke();
+    EXPECT_EQ(r->calls, (std::vector<std::string>{"Hit", "TakeInt", "TakeFloat", "TakeBool", "TakeText"}));
+    EXPECT_EQ(r->hits, 1);
+    EXPECT_EQ(r->lastInt, 5);
+    EXPECT_FLOAT_EQ(r->lastFloat, 1.5f);
+    EXPECT_TRUE(r->lastBool);
+    EXPECT_EQ(r->lastText, "hi");
+    s->counted.Invoke(42);
+    EXPECT_EQ(r->lastInt, 42);
+    EXPECT_FLOAT_EQ(r->lastFloat, 42.f);
+    s->named.Invoke("level up");
+    EXPECT_EQ(r->lastText, "level up");
+    EXPECT_EQ(r->lastInt, -3);
+    // A wired call whose target is gone is skipped.
+    engine.DestroyImmediate(Find("Sink"));
+    s->fired.Invoke();
+}
+
+TEST_F(ContentLoaderTest, AnAssetIsLoadedOnceAndSharedByScenes) {
+    Write("sheets/hero.json", R"({"type": "Sheet", "characterID": "hero", "factor": 2})");
+    Write("scenes/One.json", R"({"objects": [{"name": "A", "components": [{"type": "Sampler", "sheet": "sheets/hero.json"}]}]})");
+    Write("scenes/Two.json", R"({"objects": [{"name": "B", "components": [{"type": "Sampler", "sheet": "./sheets/hero.json"}]}]})");
+    Load("One");
+    std::shared_ptr<Sheet> first = Find("A")->GetComponent<Sampler>()->sheet;
+    ASSERT_TRUE(first);
+    Load("Two");
+    std::shared_ptr<Sheet> second = Find("B")->GetComponent<Sampler>()->sheet;
+    EXPECT_EQ(first.get(), second.get());
+    EXPECT_EQ(first->enables, 1);
+    std::string error;
+    EXPECT_EQ(loader->LoadAsset<Sheet>("sheets/hero.json", error).get(), first.get());
+    EXPECT_EQ(loader->LoadAsset<Material>("sheets/hero.json", error), nullptr);
+    EXPECT_EQ(error, "sheets/hero.json: is a Sheet asset, expected a Material");
+}
+
+// Damaged content: one message naming file, object path and field; the
+// engine keeps the scene it had.
+struct Damage {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> files;  // path, text
+    const char* scene;
+    const char* message;  // the start of the error text
+};
+
+TEST_F(ContentLoaderTest, DamagedContentStopsTheLoadWithOneClearMessage) {
+    const char* goodSample = R"({"type": "Sheet"})";
+    std::vector<Damage> cases = {
+        {"truncated scene file",
+         {{"scenes/Bad.json", "{\"objects\": [\n  {\"name\": \"Holder\",\n   \"components\": ["}},
+         "Bad",
+         "scenes/Bad.json: JSON parse error at line 3, column 19: syntax error while parsing value - unexpected end of input"},
+        {"wrong field type",
+         {{"scenes/Bad.json", R"({"objects": [{"name": "Holder", "components": [{"type": "Sampler", "count": "seven"}]}]})"}},
+         "Bad",
+         "scenes/Bad.json: Holder: Sampler.count: expected a whole number, got a text"},
+        {"wrong type inside a list",
+         {{"scenes/Bad.json", R"({"objects": [{"name": "Holder", "components": [{"type": "Sampler", "numbers": [1, 2.5]}]}]})"}},
+         "Bad",
+         "scenes/Bad.json: Holder: Sampler.numbers[1]: expected a whole number, got 2.5"},
+        {"dangling reference",
+         {{"scenes/Bad.json", R"({"objects": [{"name": "Top", "children": [{"name": "Holder",
+            "components": [{"type": "Sampler", "other": "Top/Nowhere"}]}]}]})"}},
+         "Bad",
+         "scenes/Bad.json: Top/Holder: Sampler.other: no object \"Top/Nowhere\" in this scene"},
+        {"reference to an object without the component",
+         {{"scenes/Bad.json", R"({"objects": [{"name": "Holder", "components": [{"type": "Sampler", "receiver": "Holder"}]}]})"}},
+         "Bad",
+         "scenes/Bad.json: Holder: Sampler.receiver: object \"Holder\" has no Receiver component"},
+        {"unknown class",
+         {{"scenes/Bad.json", R"({"objects": [{"name": "Holder", "components": [{"type": "Sampler"}, {"type": "Smapler"}]}]})"}},
+         "Bad",
+         "scenes/Bad.json: Holder: components[1]: unknown component class \"Smapler\""},
+        {"unknown field",
+         {{"scenes/Bad.json", R"({"objects": [{"name": "Holder", "components": [{"type": "Receiver", "taget": "Holder"}]}]})"}},
+         "Bad",
+         "scenes/Bad.json: Holder: Receiver.taget: unknown field \"taget\" of Receiver (its fields: target, hooks)"},
+        {"unknown object key",
+         {{"scenes/Bad.json", R"({"objects": [{"name": "Holder", "postion": [1, 2, 3]}]})"}},
+         "Bad",
+         "scenes/Bad.json: Holder: postion: unknown key in an object"},
+        {"layer out of range",
+         {{"scenes/Bad.json", R"({"objects": [{"name": "Holder", "layer": 40}]})"}},
+         "Bad",
+         "scenes/Bad.json: Holder: layer: layers run from 0 to 31, got 40"},
+        {"unknown operation",
+         {{"scenes/Bad.json", R"({"objects": [{"name": "Holder", "components": [{"type": "Receiver"}, {"type": "Sampler",
+            "fired": [{"target": "Holder", "component": "Receiver", "op": "Hti"}]}]}]})"}},
+         "Bad",
+         "scenes/Bad.json: Holder: Sampler.fired[0]: unknown operation \"Hti\" of Receiver (its operations: Hit, "
+         "TakeInt, TakeFloat, TakeBool, TakeText)"},
+        {"operation without its argument",
+         {{"scenes/Bad.json", R"({"objects": [{"name": "Holder", "components": [{"type": "Receiver"}, {"type": "Sampler",
+            "fired": [{"target": "Holder", "component": "Receiver", "op": "TakeInt"}]}]}]})"}},
+         "Bad",
+         "scenes/Bad.json: Holder: Sampler.fired[0]: operation TakeInt needs an argument"},
+        {"event argument of a kind the operation cannot take",
+         {{"scenes/Bad.json", R"({"objects": [{"name": "Holder", "components": [{"type": "Receiver"}, {"type": "Sampler",
+            "named": [{"target": "Holder", "component": "Receiver", "op": "TakeBool"}]}]}]})"}},
+         "Bad",
+         "scenes/Bad.json: Holder: Sampler.named[0]: operation TakeBool needs an argument"},
+        {"constant argument of the wrong kind",
+         {{"scenes/Bad.json", R"({"objects": [{"name": "Holder", "components": [{"type": "Receiver"}, {"type": "Sampler",
+            "fired": [{"target": "Holder", "component": "Receiver", "op": "TakeInt", "arg": "five"}]}]}]})"}},
+         "Bad",
+         "scenes/Bad.json: Holder: Sampler.fired[0]: operation TakeInt takes a whole number, \"arg\" is a text"},
+        {"missing template file",
+         {{"scenes/Bad.json", R"({"objects": [{"name": "Level", "children": [{"name": "Gate", "instance": "templates/gone.json"}]}]})"}},
+         "Bad",
+         "scenes/Bad.json: Level/Gate: instance: template file \"templates/gone.json\" not found"},
+        {"fault inside a template",
+         {{"templates/gem.json", R"({"template": {"name": "Gem", "components": [{"type": "Sampler", "speed": true}]}})"},
+          {"scenes/Bad.json", R"({"objects": [{"name": "Holder", "components": [{"type": "Sampler", "prefab": "templates/gem.json"}]}]})"}},
+         "Bad",
+         "templates/gem.json: Gem: Sampler.speed: expected a number, got true/false (needed by scenes/Bad.json: Holder: "
+         "Sampler.prefab)"},
+        {"asset type mismatch",
+         {{"materials/red.json", R"({"type": "Material", "color": "#FF0000"})"},
+          {"scenes/Bad.json", R"({"objects": [{"name": "Holder", "components": [{"type": "Sampler", "sheet": "materials/red.json"}]}]})"}},
+         "Bad",
+         "scenes/Bad.json: Holder: Sampler.sheet: \"materials/red.json\" is a Material asset, expected a Sheet"},
+        {"template that needs itself",
+         {{"templates/loop.json", R"({"template": {"name": "Loop", "components": [{"type": "Sampler", "prefab": "templates/loop.json"}]}})"},
+          {"scenes/Bad.json", R"({"objects": [{"name": "Holder", "instance": "templates/loop.json"}]})"}},
+         "Bad",
+         "templates/loop.json: Loop: Sampler.prefab: \"templates/loop.json\" needs itself: templates/loop.json -> "
+         "templates/loop.json"},
+        {"asset field in an asset file",
+         {{"sheets/bad.json", R"({"type": "Sheet", "steps": [{"id": 1}, {"id": 2, "objectToSpawn": 3}]})"},
+          {"scenes/Bad.json", R"({"objects": [{"name": "Holder", "components": [{"type": "Sampler", "sheet": "sheets/bad.json"}]}]})"}},
+         "Bad",
+         "sheets/bad.json: Sheet.steps[1].objectToSpawn: expected a template path (text) or null, got a whole number"},
+        {"content path outside the content folder",
+         {{"scenes/Bad.json", R"({"objects": [{"name": "Holder", "components": [{"type": "Sampler", "sheet": "../secret.json"}]}]})"}},
+         "Bad",
+         "scenes/Bad.json: Holder: Sampler.sheet: \"../secret.json\" is not a content path"},
+        {"not a scene file", {{"scenes/Bad.json", goodSample}}, "Bad",
+         "scenes/Bad.json: not a scene file: expected {\"objects\": [ ... ]}"},
+        {"missing scene file", {}, "Nowhere", "scenes/Nowhere.json: no such file in "},
+    };
+    Write("scenes/Good.json", R"({"objects": [{"name": "Keeper", "components": [{"type": "Receiver"}]}]})");
+    Load("Good");
+    Ref<SceneObject> keeper(Find("Keeper"));
+    for (const Damage& d : cases) {
+        SCOPED_TRACE(d.what);
+        for (auto& [path, text] : d.files) Write(path, text);
+        std::string error = engine.LoadSceneNow(d.scene);
+        EXPECT_EQ(error.substr(0, std::string(d.message).size()), d.message) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        EXPECT_EQ(engine.activeScene().name(), "Good");
+        EXPECT_TRUE(keeper);
+        for (auto& [path, text] : d.files) fs::remove(dir / path);
+    }
+    EXPECT_EQ(engine.sceneLoadCount(), 1);
+}
+
+TEST_F(ContentLoaderTest, ValidateReportsEachBrokenFileAndListsScenes) {
+    Write("scenes/Alpha.json", R"({"objects": [{"name": "A", "instance": "templates/ok.json"}]})");
+    Write("scenes/Beta.json", R"({"objects": [{"name": "B", "components": [{"type": "Nope"}]}]})");
+    Write("templates/ok.json", R"({"template": {"name": "Ok", "components": [{"type": "Receiver"}]}})");
+    Write("scenes/Gamma.json", R"({"objects": [{"name": "G", "instance": "templates/broken.json"}]})");
+    Write("templates/broken.json", R"({"template": {"name": "Broken", "children": [{"nam": "x"}]}})");
+    Write("sheets/hero.json", R"({"type": "Sheet", "factor": "big"})");
+    Write("misc/what.json", R"([1, 2, 3])");
+    Write("sprites/readme.txt", "not content");
+    EXPECT_EQ(loader->SceneNames(), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+    std::vector<std::string> problems = loader->ValidateAll();
+    std::vector<std::string> expected = {
+        "misc/what.json: not a scene, template or asset file",
+        "scenes/Beta.json: B: components[0]: unknown component class \"Nope\"",
+        "templates/broken.json: Broken: children[0]: an object needs a \"name\" (a non-empty text) (needed by "
+        "scenes/Gamma.json: G: instance)",
+        "sheets/hero.json: Sheet.factor: expected a number, got a text",
+    };
+    EXPECT_EQ(problems, expected);
+}
+
+TEST_F(ContentLoaderTest, AWrittenSceneLoadsBackTheSame) {
+    Write("sheets/hero.json", R"({"type": "Sheet"})");
+    Write("templates/gem.json", R"({"template": {"name": "Gem", "components": [{"type": "Receiver"}]}})");
+    Write("scenes/Orig.json", R"({"objects": [
+      {"name": "Holder", "position": [1, 2, 3], "rotation": [10, 20, 30], "tag": "T", "layer": 3, "active": false,
+       "components": [{"type": "Sampler", "count": 4, "speed": 0.1, "tint": "#102030", "shade": "Deep",
+         "ease": "outBack", "icon": "icons/x", "other": "Holder/Child", "receiver": "Gem", "sheet": "sheets/hero.json",
+         "prefab": "templates/gem.json", "turn": [0, 45, 0], "steps": [{"id": 3, "objectToSpawn": "templates/gem.json"}],
+         "fired": [{"target": "Gem", "component": "Receiver", "op": "TakeInt", "arg": 8}],
+         "counted": [{"target": "Gem", "component": "Receiver", "op": "TakeInt"}]}],
+       "children": [{"name": "Child"}]},
+      {"name": "Gem", "instance": "templates/gem.json"}
+    ]})");
+    Load("Orig");
+    std::vector<std::string> problems;
+    nlohmann::json written = loader->WriteScene(engine.activeScene(), &problems);
+    EXPECT_TRUE(problems.empty());
+    Write("scenes/Copy.json", written.dump(2));
+    Load("Copy");
+    SceneObject* h = Find("Holder");
+    EXPECT_FALSE(h->activeSelf());
+    EXPECT_EQ(h->tag(), "T");
+    EXPECT_EQ(h->layer(), 3);
+    EXPECT_TRUE(Near(h->transform().localEulerAngles(), {10, 20, 30}));
+    auto* s = h->GetComponent<Sampler>();
+    EXPECT_EQ(s->count, 4);
+    EXPECT_EQ(s->speed, 0.1f);
+    EXPECT_EQ(s->tint, (Color{0x10 / 255.f, 0x20 / 255.f, 0x30 / 255.f, 1}));
+    EXPECT_EQ(s->shade, Shade::Deep);
+    EXPECT_EQ(s->ease, Ease::OutBack);
+    EXPECT_EQ(s->icon.name, "icons/x");
+    EXPECT_EQ(s->other.get(), Find("Holder/Child"));
+    EXPECT_EQ(s->sheet.get(), loader->cache().FindAsset("sheets/hero.json").get());
+    EXPECT_EQ(s->prefab.get(), loader->cache().FindTemplate("templates/gem.json").get());
+    ASSERT_EQ(s->steps.size(), 1u);
+    EXPECT_EQ(s->steps[0].objectToSpawn, s->prefab);
+    auto* r = Find("Gem")->GetComponent<Receiver>();
+    EXPECT_EQ(s->receiver.get(), r);
+    s->fired.Invoke();
+    EXPECT_EQ(r->lastInt, 8);
+    s->counted.Invoke(11);
+    EXPECT_EQ(r->lastInt, 11);
+    EXPECT_EQ(loader->WriteScene(engine.activeScene()), written);
+}
+
+}  // namespace
