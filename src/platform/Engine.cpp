@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/PhysicsWorld.h"
 #include "platform/Registry.h"
 
 namespace gr {
@@ -25,6 +26,11 @@ Engine::~Engine() {
     asyncLoads_.clear();
     graveyard_.clear();
     componentGraveyard_.clear();
+}
+
+PhysicsWorld& Engine::physics() {
+    if (!physics_) physics_ = std::make_unique<PhysicsWorld>(log_);
+    return *physics_;
 }
 
 // ---------------------------------------------------------------- objects
@@ -393,12 +399,15 @@ std::shared_ptr<AsyncLoad> Engine::LoadSceneAsync(const std::string& name) {
 void Engine::Post(std::function<void()> call) { posted_.push_back(std::move(call)); }
 
 void Engine::AddLateSystem(const Component* owner, LateSystem system) {
-    late_.push_back({owner, owner ? owner->life() : nullptr, std::move(system)});
+    late_.push_back({owner, owner ? owner->life() : nullptr, std::move(system), false});
 }
 
 void Engine::RemoveLateSystem(const Component* owner) {
-    late_.erase(std::remove_if(late_.begin(), late_.end(), [&](const Late& l) { return l.owner == owner; }),
-                late_.end());
+    // Marked only: the list may be running right now; swept at the end of the frame.
+    for (auto& l : late_)
+        if (l.owner == owner) l.removed = true;
+    if (!inLate_)
+        late_.erase(std::remove_if(late_.begin(), late_.end(), [](const Late& l) { return l.removed; }), late_.end());
 }
 
 void Engine::RunStarts() {
@@ -442,6 +451,7 @@ void Engine::Frame(double unscaledDelta) {
     while (physicsAccumulator_ + 1e-9 >= config_.physicsStep && steps < config_.maxPhysicsSteps) {
         physicsAccumulator_ -= config_.physicsStep;
         ++steps;
+        if (physics_) physics_->Step(config_.physicsStep);
         if (physicsStep) physicsStep(config_.physicsStep);
         scheduler_.AfterPhysicsStep();
     }
@@ -459,8 +469,10 @@ void Engine::Frame(double unscaledDelta) {
     // 6. Tweens.
     tweens_.Update(clock_.deltaTime(), clock_.unscaledDeltaTime());
     // 7. Late systems.
+    inLate_ = true;
     for (size_t i = 0; i < late_.size(); ++i)
-        if (!late_[i].life || late_[i].life->alive) late_[i].system();
+        if (!late_[i].removed && (!late_[i].life || late_[i].life->alive)) late_[i].system();
+    inLate_ = false;
     // 8. Drawing.
     if (draw) draw();
     // 9. End of frame.
@@ -501,7 +513,8 @@ void Engine::Frame(double unscaledDelta) {
         LoadSceneNow(name);
     }
     input_.EndFrame();
-    late_.erase(std::remove_if(late_.begin(), late_.end(), [](const Late& l) { return l.life && !l.life->alive; }),
+    late_.erase(std::remove_if(late_.begin(), late_.end(),
+                               [](const Late& l) { return l.removed || (l.life && !l.life->alive); }),
                 late_.end());
     inFrame_ = false;
 }

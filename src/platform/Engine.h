@@ -27,6 +27,7 @@
 
 namespace gr {
 
+class PhysicsWorld;
 class PublisherServices;
 class Registry;
 
@@ -70,6 +71,8 @@ public:
     Tweener& tweens() { return tweens_; }
     Scheduler& scheduler() { return scheduler_; }
     Journal& journal() { return journal_; }
+    // The physics world, made on first use and stepped at frame step 3.
+    PhysicsWorld& physics();
     const EngineConfig& config() const { return config_; }
     vec2 screenSize() const { return config_.screenSize; }
     void SetScreenSize(vec2 size) { config_.screenSize = size; }
@@ -164,6 +167,7 @@ private:
     Tweener tweens_;
     Scheduler scheduler_;
     Journal journal_;
+    std::unique_ptr<PhysicsWorld> physics_;  // outlives the scenes (destroyed after them)
     PublisherServices* services_ = nullptr;
     const Registry* registry_ = nullptr;
     SceneBuilder builder_;
@@ -194,11 +198,13 @@ private:
         const Component* owner;
         std::shared_ptr<const Life> life;
         LateSystem system;
+        bool removed;
     };
     std::vector<Late> late_;
     uint64_t nextSeq_ = 1;
     double physicsAccumulator_ = 0;
     bool inFrame_ = false;
+    bool inLate_ = false;
 };
 
 }  // namespace gr

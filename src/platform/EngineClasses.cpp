@@ -6,9 +6,13 @@
 #include "platform/CameraMixer.h"
 #include "platform/CameraView.h"
 #include "platform/Canvas.h"
+#include "platform/DebugLog.h"
 #include "platform/HorizontalLayout.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
+#include "platform/MotionClasses.h"
+#include "platform/ObjectSwitch.h"
+#include "platform/PhysicsClasses.h"
 #include "platform/RectTransform.h"
 #include "platform/Registry.h"
 #include "platform/Renderer.h"
@@ -29,6 +33,10 @@ void RegisterEngineClasses(Registry& registry) {
     registry.AddComponent<CameraMixer>("CameraMixer");
     registry.AddComponent<CameraBrain>("CameraBrain");
     registry.AddComponent<Renderer>("Renderer");
+    registry.AddComponent<ObjectSwitch>("ObjectSwitch");
+    registry.AddComponent<DebugLog>("DebugLog");
+    RegisterPhysicsClasses(registry);
+    RegisterMotionClasses(registry);
 }
 
 }  // namespace gr

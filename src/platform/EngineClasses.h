@@ -6,7 +6,8 @@ namespace gr {
 class Registry;
 
 // Adds RectTransform, Canvas, Image, Label, Button, Slider, HorizontalLayout,
-// Camera, CameraView, CameraMixer, CameraBrain and Renderer.
+// Camera, CameraView, CameraMixer, CameraBrain, Renderer, ObjectSwitch,
+// DebugLog, and the physics and motion classes.
 void RegisterEngineClasses(Registry& registry);
 
 }  // namespace gr

@@ -1,0 +1,154 @@
+#include "app/InputScript.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Button.h"
+#include "platform/Engine.h"
+
+namespace gr {
+
+namespace {
+
+// Frame times are sums of steps; allow for their rounding.
+constexpr double kEpsilon = 1e-9;
+
+struct KindName {
+    InputAction::Kind kind;
+    const char* name;
+};
+constexpr KindName kKinds[] = {
+    {InputAction::Kind::Click, "click"}, {InputAction::Kind::Press, "press"},
+    {InputAction::Kind::Move, "move"},   {InputAction::Kind::Release, "release"},
+    {InputAction::Kind::Tap, "tap"},     {InputAction::Kind::Key, "key"},
+};
+
+bool ReadPixel(const nlohmann::json& j, vec2& out) {
+    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
+    double x = j[0].get<double>(), y = j[1].get<double>();
+    if (!std::isfinite(x) || !std::isfinite(y)) return false;
+    out = vec2(static_cast<float>(x), static_cast<float>(y));
+    return true;
+}
+
+Button* FindIn(SceneObject& o, const std::string& name) {
+    if (!o.activeInHierarchy()) return nullptr;
+    if (o.name() == name) {
+        std::vector<Button*> buttons;
+        o.GetComponents(buttons);
+        for (Button* b : buttons)
+            if (b->isActiveAndEnabled()) return b;
+    }
+    for (Transform* child : o.transform().children())
+        if (Button* b = FindIn(child->object(), name)) return b;
+    return nullptr;
+}
+
+}  // namespace
+
+std::string InputScript::Load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return path + ": cannot read the input script";
+    std::ostringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), path);
+}
+
+std::string InputScript::Parse(const std::string& text, const std::string& source) {
+    actions_.clear();
+    next_ = 0;
+    releasePending_ = false;
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded()) return source + ": not valid JSON";
+    if (!doc.is_array()) return source + ": an input script is a JSON list of actions";
+    double last = 0;
+    for (size_t i = 0; i < doc.size(); ++i) {
+        const nlohmann::json& a = doc[i];
+        const std::string where = source + ": action " + std::to_string(i + 1) + ": ";
+        if (!a.is_object()) return where + "an action is an object such as {\"t\": 1.0, \"tap\": [540, 960]}";
+        InputAction action;
+        action.t = last;
+        int kinds = 0;
+        for (auto it = a.begin(); it != a.end(); ++it) {
+            const std::string& key = it.key();
+            if (key == "t") {
+                if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < 0)
+                    return where + "\"t\" must be a number of seconds, 0 or more";
+                action.t = it->get<double>();
+                continue;
+            }
+            const KindName* kind = nullptr;
+            for (const KindName& k : kKinds)
+                if (key == k.name) kind = &k;
+            if (!kind)
+                return where + "unknown key \"" + key + "\" (expected t, click, press, move, release, tap or key)";
+            if (++kinds > 1) return where + "one action per object";
+            action.kind = kind->kind;
+            if (action.kind == InputAction::Kind::Click || action.kind == InputAction::Kind::Key) {
+                if (!it->is_string() || it->get<std::string>().empty())
+                    return where + "\"" + key + "\" needs a name";
+                action.name = it->get<std::string>();
+            } else if (!ReadPixel(*it, action.pos)) {
+                return where + "\"" + key + "\" needs a pixel [x, y]";
+            }
+        }
+        if (kinds == 0) return where + "no action (click, press, move, release, tap or key)";
+        last = action.t;
+        actions_.push_back(std::move(action));
+    }
+    std::stable_sort(actions_.begin(), actions_.end(),
+                     [](const InputAction& a, const InputAction& b) { return a.t < b.t; });
+    return "";
+}
+
+void InputScript::Apply(Engine& engine, double frameTime) {
+    if (releasePending_) {
+        releasePending_ = false;
+        engine.input().Release(releaseAt_);
+    }
+    while (next_ < actions_.size() && actions_[next_].t <= frameTime + kEpsilon) Run(engine, actions_[next_++]);
+}
+
+void InputScript::Run(Engine& engine, const InputAction& action) {
+    Input& input = engine.input();
+    switch (action.kind) {
+        case InputAction::Kind::Click:
+            if (Button* b = FindButton(engine, action.name)) {
+                if (!b->Click())
+                    engine.log().Warning("Input script: the button \"" + action.name + "\" does not take clicks");
+            } else {
+                engine.log().Warning("Input script: no active button \"" + action.name + "\" to click");
+            }
+            break;
+        case InputAction::Kind::Press:
+            input.Press(action.pos);
+            break;
+        case InputAction::Kind::Move:
+            input.Move(action.pos);
+            break;
+        case InputAction::Kind::Release:
+            input.Release(action.pos);
+            break;
+        case InputAction::Kind::Tap:
+            input.Press(action.pos);
+            releasePending_ = true;
+            releaseAt_ = action.pos;
+            break;
+        case InputAction::Kind::Key:
+            input.KeyDown(action.name);
+            break;
+    }
+}
+
+Button* InputScript::FindButton(Engine& engine, const std::string& objectName) {
+    for (Scene* scene : {&engine.activeScene(), &engine.survivorsScene()})
+        for (SceneObject* root : scene->roots())
+            if (Button* b = FindIn(*root, objectName)) return b;
+    return nullptr;
+}
+
+}  // namespace gr

@@ -1,0 +1,157 @@
+#include "app/Program.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <CLI/CLI.hpp>
+
+#include "app/HeadlessRunner.h"
+#include "app/StoreCommand.h"
+#include "app/ValidateCommand.h"
+
+namespace gr {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+// The data folder asked for, or the per-user one; "" (with a message) when there is none.
+bool ResolveDataDir(std::string& dir, std::ostream& err) {
+    if (!dir.empty()) return true;
+    dir = Program::DefaultDataDir();
+    if (!dir.empty()) return true;
+    err << "gaterun: no data folder: give --data DIR, or set XDG_DATA_HOME or HOME\n";
+    return false;
+}
+
+}  // namespace
+
+std::string Program::DefaultContentDir() {
+    std::string fromEnv = Env("GR_CONTENT");
+    return fromEnv.empty() ? std::string(GR_DEFAULT_CONTENT) : fromEnv;
+}
+
+std::string Program::DefaultDataDir() {
+    std::string xdg = Env("XDG_DATA_HOME");
+    if (!xdg.empty()) return (fs::path(xdg) / "gaterun").string();
+    std::string home = Env("HOME");
+    if (!home.empty()) return (fs::path(home) / ".local" / "share" / "gaterun").string();
+    return "";
+}
+
+int Program::Run(int argc, const char* const* argv) {
+    CLI::App app{"gaterun: a 3D runner. Without a command it plays the game.", "gaterun"};
+    app.require_subcommand(0, 1);
+
+    // Play (the default command).
+    PlayOptions play;
+    play.contentDir = DefaultContentDir();
+    bool headless = false;
+    std::string services = "local", rewarded = "earned", logFormat = "text";
+    std::vector<std::string> until;
+    app.add_flag("--headless", headless, "Play without a window (also whenever no display is available)");
+    app.add_option("--seed", play.seed, "Seed of the game's random source")->capture_default_str();
+    app.add_option("--fps", play.fps, "Frames per second; each frame is exactly 1/F real seconds")
+        ->check(CLI::Range(1.0, 10000.0))
+        ->capture_default_str();
+    app.add_option("--content", play.contentDir, "Content folder (default $GR_CONTENT or the built-in one)");
+    app.add_option("--data", play.dataDir,
+                   "Data folder for progress.db and services.jsonl (default $XDG_DATA_HOME/gaterun or "
+                   "~/.local/share/gaterun; created if missing)");
+    app.add_option("--input", play.inputFile, "Input script: a JSON list of timed actions")
+        ->check(CLI::ExistingFile);
+    app.add_flag("--bot", play.bot, "Let the bot play");
+    app.add_option("--max-seconds", play.maxSeconds, "Stop after this many real seconds of game clock")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+    app.add_option("--until", until, "Stop when this happens: win, loss, scene-load, scene-load:N (repeatable)")
+        ->allow_extra_args(false)
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                UntilEvent e;
+                return UntilEvent::Parse(text, e) ? std::string()
+                                                  : "expected win, loss, scene-load or scene-load:N (N from 1)";
+            },
+            "EVENT"));
+    app.add_option("--services", services, "Publisher services: local or none")
+        ->check(CLI::IsMember({"local", "none"}))
+        ->capture_default_str();
+    app.add_option("--rewarded", rewarded, "Outcome of rewarded advertisements: earned or declined")
+        ->check(CLI::IsMember({"earned", "declined"}))
+        ->capture_default_str();
+    app.add_option("--sample", play.samples, "An A/B sample the player belongs to (repeatable)")
+        ->allow_extra_args(false);
+    app.add_option("--ad-seconds", play.adSeconds, "Real seconds until an advertisement closes")
+        ->check(CLI::NonNegativeNumber)
+        ->capture_default_str();
+    app.add_option("--log", play.logDestination, "Write the engine log to a file, or - for standard output");
+    app.add_option("--log-format", logFormat, "Log lines as text or jsonl")
+        ->check(CLI::IsMember({"text", "jsonl"}))
+        ->capture_default_str();
+
+    // validate
+    CLI::App* validate = app.add_subcommand("validate", "Check the content; one line per problem");
+    std::string validateContent = DefaultContentDir();
+    validate->add_option("--content", validateContent, "Content folder (default $GR_CONTENT or the built-in one)");
+
+    // store
+    CLI::App* store = app.add_subcommand("store", "Read and write the saved progress");
+    store->require_subcommand(1);
+    StoreRequest request;
+    store->add_option("--data", request.dataDir, "Data folder (default as for playing)");
+    CLI::App* dump = store->add_subcommand("dump", "Print every key as JSON");
+    CLI::App* get = store->add_subcommand("get", "Print a key's value (exit 1 when absent)");
+    get->add_option("KEY", request.key, "The key")->required();
+    CLI::App* set = store->add_subcommand("set", "Write a key and save");
+    set->add_option("KEY", request.key, "The key")->required();
+    set->add_option("VALUE", request.value, "The value: an integer when it reads as one")->required();
+    bool forceInt = false, forceText = false;
+    CLI::Option* asInt = set->add_flag("--int", forceInt, "Store the value as an integer (an error if it is not one)");
+    CLI::Option* asText =
+        set->add_flag("--text", forceText, "Store the value as a text, even if it reads as an integer");
+    asInt->excludes(asText);
+    for (CLI::App* sub : {dump, get, set}) sub->fallthrough();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        int code = app.exit(e, out_, err_);
+        return code == 0 ? 0 : 2;
+    }
+
+    if (validate->parsed()) return ValidateCommand::Run(validateContent, out_);
+
+    if (store->parsed()) {
+        if (!ResolveDataDir(request.dataDir, err_)) return 2;
+        if (dump->parsed()) request.action = StoreRequest::Action::Dump;
+        if (get->parsed()) request.action = StoreRequest::Action::Get;
+        if (set->parsed()) {
+            request.action = StoreRequest::Action::Set;
+            request.kind = forceInt ? StoreRequest::Kind::Int
+                                    : (forceText ? StoreRequest::Kind::Text : StoreRequest::Kind::Auto);
+        }
+        return StoreCommand::Run(request, out_, err_);
+    }
+
+    // Play. A window will open where a display exists ($DISPLAY or
+    // $WAYLAND_DISPLAY) unless --headless; until the window exists every play
+    // is headless.
+    (void)headless;
+    if (!ResolveDataDir(play.dataDir, err_)) return 2;
+    play.services = services == "local";
+    play.rewardedEarned = rewarded == "earned";
+    LogSinks::ParseFormat(logFormat, play.logFormat);
+    for (const std::string& text : until) {
+        UntilEvent e;
+        UntilEvent::Parse(text, e);
+        play.until.push_back(e);
+    }
+    return HeadlessRunner::Run(play, out_, err_);
+}
+
+}  // namespace gr

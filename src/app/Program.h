@@ -1,0 +1,30 @@
+#pragma once
+// The gaterun program's command line (docs/program.md):
+//   gaterun [play options]                      plays (headless for now)
+//   gaterun validate [--content DIR]            checks the content
+//   gaterun store dump|get KEY|set KEY VALUE    reads and writes the saved progress
+// Bad options print the reason and exit 2; --help prints the usage and exits 0.
+#include <ostream>
+#include <string>
+
+namespace gr {
+
+class Program {
+public:
+    Program(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+
+    // Parses the arguments and runs the command; returns the exit code.
+    int Run(int argc, const char* const* argv);
+
+    // The content folder: $GR_CONTENT, else the one the program was built with.
+    static std::string DefaultContentDir();
+    // The per-user data folder: $XDG_DATA_HOME/gaterun, else
+    // $HOME/.local/share/gaterun; "" when neither variable is set.
+    static std::string DefaultDataDir();
+
+private:
+    std::ostream& out_;
+    std::ostream& err_;
+};
+
+}  // namespace gr

@@ -1,0 +1,43 @@
+#pragma once
+// What a headless run did, printed as one JSON object when it ends:
+//   {"frames": n, "seconds": real, "sceneLoads": [names in order], "wins": n,
+//    "losses": n, "gemsCredited": n, "gemsSpent": n, "stoppedBy": "until:win",
+//    "store": {every key: value}}
+// Wins, losses and gems come from the engine's journal (kinds "win", "loss",
+// "gem-credited" and "gems-spent", summed by value for the gems).
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace gr {
+
+class Engine;
+class SettingsStore;
+
+class Summary {
+public:
+    // The journal kinds the summary counts.
+    static constexpr const char* kWin = "win";
+    static constexpr const char* kLoss = "loss";
+    static constexpr const char* kGemCredited = "gem-credited";
+    static constexpr const char* kGemsSpent = "gems-spent";
+
+    // Notes a scene switch (hooked to Engine::onSceneLoaded).
+    void SceneLoaded(const std::string& name) { sceneLoads_.push_back(name); }
+    const std::vector<std::string>& sceneLoads() const { return sceneLoads_; }
+    // Why the run stopped ("max-seconds", "until:win", ...).
+    void SetStoppedBy(std::string why) { stoppedBy_ = std::move(why); }
+    const std::string& stoppedBy() const { return stoppedBy_; }
+
+    // The summary of the run so far: clocks and journal of `engine`, keys of `store`.
+    nlohmann::ordered_json Build(Engine& engine, const SettingsStore& store) const;
+    // Every key of a store as a JSON object (integers as numbers, texts as strings).
+    static nlohmann::ordered_json StoreJson(const SettingsStore& store);
+
+private:
+    std::vector<std::string> sceneLoads_;
+    std::string stoppedBy_;
+};
+
+}  // namespace gr

@@ -1,0 +1,12 @@
+#include "collection/CharacterUnlockData.h"
+
+#include "platform/FieldCodec.h"
+
+namespace gr {
+
+void CharacterUnlockData::Describe(TypeBuilder<CharacterUnlockData>& t) {
+    t.Field("character", &CharacterUnlockData::character)
+        .Field("unlockPercentagePerLevel", &CharacterUnlockData::unlockPercentagePerLevel);
+}
+
+}  // namespace gr

@@ -1,0 +1,11 @@
+#include "flow/LoadingSceneData.h"
+
+#include "platform/FieldCodec.h"
+
+namespace gr {
+
+void LoadingSceneData::Describe(TypeBuilder<LoadingSceneData>& t) {
+    t.Field("maxLevel", &LoadingSceneData::maxLevel).Field("sceneName", &LoadingSceneData::sceneName);
+}
+
+}  // namespace gr

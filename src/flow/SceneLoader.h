@@ -1,0 +1,37 @@
+#pragma once
+// The process-wide scene chooser: it lives in the loading scene, survives
+// every later scene load, and loads the gameplay scene that the scene table
+// gives for the saved level number. Copies arriving with later scenes remove
+// themselves.
+#include <string>
+#include <vector>
+
+#include "flow/LoadingSceneData.h"
+#include "platform/Component.h"
+#include "platform/Ref.h"
+
+namespace gr {
+
+template <class T>
+class TypeBuilder;
+
+class SceneLoader : public Component {
+    GR_COMPONENT(SceneLoader, 0)
+public:
+    std::vector<LoadingSceneData> loadingData;  // the scene table, authored by ascending maxLevel; not empty
+
+    // The one surviving scene chooser.
+    inline static Ref<SceneLoader> instance;
+
+    static void Describe(TypeBuilder<SceneLoader>& t);
+
+    // The first one becomes the instance and survives scene loads; later ones destroy their object.
+    void OnCreate() override;
+
+    // The name of the scene for the saved level number ("" with a warning when the table is empty).
+    std::string GetSceneIndex() const;
+    // Loads that scene at the end of this frame, replacing the current one.
+    void LoadScene();
+};
+
+}  // namespace gr

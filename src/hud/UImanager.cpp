@@ -1,0 +1,202 @@
+#include "hud/UImanager.h"
+
+#include <cmath>
+#include <string>
+
+#include "flow/Gamemanager.h"
+#include "flow/Level.h"
+#include "hud/LevelIcon.h"
+#include "hud/UpgradeButton.h"
+#include "opponents/Enemy.h"
+#include "platform/Engine.h"
+#include "platform/FieldCodec.h"
+#include "platform/Image.h"
+#include "platform/Label.h"
+#include "platform/RectTransform.h"
+#include "runner/CharaterUpgradeSystem.h"
+
+namespace gr {
+
+namespace {
+void Show(const Ref<SceneObject>& o, bool on) {
+    if (o) o->SetActive(on);
+}
+void ShowRect(const Ref<RectTransform>& r) {
+    if (r) r->object().SetActive(true);
+}
+// The image on the first child of a badge.
+Image* BadgeImage(const Ref<RectTransform>& badge) {
+    if (!badge || badge->transform().childCount() == 0) return nullptr;
+    return badge->transform().GetChild(0)->object().GetComponent<Image>();
+}
+}  // namespace
+
+void UImanager::Describe(TypeBuilder<UImanager>& t) {
+    t.Field("gameWinPanel", &UImanager::gameWinPanel)
+        .Field("gameLosePanel", &UImanager::gameLosePanel)
+        .Field("levelBar", &UImanager::levelBar)
+        .Field("gemCount", &UImanager::gemCount)
+        .Field("levelIndicatorHolder", &UImanager::levelIndicatorHolder)
+        .Field("levelObject", &UImanager::levelObject)
+        .Field("currentLevel", &UImanager::currentLevel)
+        .Field("nextLevel", &UImanager::nextLevel)
+        .Field("levelIconHolder", &UImanager::levelIconHolder)
+        .Field("levelIcons", &UImanager::levelIcons)
+        .Field("numberOfLevelsPerMonster", &UImanager::numberOfLevelsPerMonster)
+        .Field("currentLevelColor", &UImanager::currentLevelColor)
+        .Field("nextLevelColor", &UImanager::nextLevelColor)
+        .Field("previousLevelColor", &UImanager::previousLevelColor)
+        .Field("barMovementDuartion", &UImanager::barMovementDuartion)
+        .Field("barMovementEase", &UImanager::barMovementEase)
+        .Field("levelUpgradeButton", &UImanager::levelUpgradeButton)
+        .Field("finalVsPanel", &UImanager::finalVsPanel)
+        .Field("playerLevelDisplay", &UImanager::playerLevelDisplay)
+        .Field("enemyLevelDisplay", &UImanager::enemyLevelDisplay)
+        .Field("vsDisplay", &UImanager::vsDisplay)
+        .Field("playerLevelLabel", &UImanager::playerLevelLabel)
+        .Field("enemyLevelLabel", &UImanager::enemyLevelLabel)
+        .Op("GameStart", &UImanager::GameStart)
+        .Op("GameWin", &UImanager::GameWin)
+        .Op("GameLose", &UImanager::GameLose)
+        .Op("IncresegemCount", &UImanager::IncresegemCount)
+        .Op("UpdateGemCount", &UImanager::UpdateGemCount)
+        .Op("HideLevelUpgradeButton", &UImanager::HideLevelUpgradeButton)
+        .Op("HideVsPanel", &UImanager::HideVsPanel);
+}
+
+void UImanager::OnCreate() { instance = this; }
+
+void UImanager::OnStart() {
+    // 1.
+    Show(gameLosePanel, false);
+    Show(gameWinPanel, false);
+    // 2.
+    ShowGems(store().GetInt("gem", 0));
+    // 3.
+    StartSequence(SpawnLevelDeatails());
+    // 4. The bar slides in.
+    SlideBar(1);
+}
+
+Sequence UImanager::SpawnLevelDeatails() {
+    // 1. The level about to be played and the group size now.
+    const int L = store().GetInt("level", 0);
+    int N = numberOfLevelsPerMonster;
+    if (N < 1) {
+        log().Warning("UImanager: numberOfLevelsPerMonster is " + std::to_string(N) + "; one level per group is used");
+        N = 1;
+    }
+    // 2. The one-based group of the level.
+    const int g = static_cast<int>(std::ceil(static_cast<float>(L + 1) / static_cast<float>(N)));
+    // 3. This group's icon and the next one's (the last icon once the list runs out).
+    auto iconAt = [this](int k) {
+        const int last = static_cast<int>(levelIcons.size()) - 1;
+        return levelIcons[static_cast<size_t>(k < 0 ? 0 : (k < last ? k : last))];
+    };
+    if (!levelIcons.empty()) {
+        if (currentLevel) currentLevel->SetSprite(iconAt(g - 1));
+        if (nextLevel) nextLevel->SetSprite(iconAt(g));
+    }
+    // 4. Levels before the group and the level's place in it.
+    const int b = (g - 1) * N;
+    const int p = L - b;
+    // 5. One dot per level of the group (the field is read again before each pass).
+    if (levelObject && levelIndicatorHolder) {
+        for (int i = 0; i < numberOfLevelsPerMonster; ++i) {
+            SceneObject* dot = engine().Instantiate(*levelObject, &levelIndicatorHolder->transform());
+            LevelIcon* icon = dot->GetComponent<LevelIcon>();
+            if (!icon || !icon->image) continue;
+            icon->image->SetColor(i == p ? currentLevelColor : (i < p ? previousLevelColor : nextLevelColor));
+        }
+    }
+    // 6. The holder's layout places the dots.
+    co_await EndOfFrame();
+    // 7. The frame takes the dots' width.
+    if (levelIconHolder && levelIndicatorHolder)
+        if (auto* holderRect = levelIndicatorHolder->GetComponent<RectTransform>())
+            levelIconHolder->SetSize(vec2(holderRect->size().x, levelIconHolder->size().y));
+}
+
+void UImanager::SlideBar(float pivotY) {
+    if (!levelBar) return;
+    RectTransform* bar = levelBar.get();
+    barTween_ = tweens()
+                    .Value([bar] { return bar->pivot.y; }, pivotY, barMovementDuartion,
+                           [bar](float y) { bar->SetPivot(vec2(bar->pivot.x, y)); })
+                    .SetEase(barMovementEase)
+                    .BindTo(bar->life())
+                    .id();
+}
+
+void UImanager::GameStart() { SlideBar(-2); }
+
+void UImanager::GameWin() {
+    Show(gameWinPanel, true);
+    Show(finalVsPanel, false);
+}
+
+void UImanager::GameLose() {
+    Show(gameLosePanel, true);
+    Show(finalVsPanel, false);
+}
+
+void UImanager::IncresegemCount() {
+    const int gems = store().GetInt("gem", 0) + 1;
+    store().SetInt("gem", gems);
+    store().Save();
+    engine().journal().Record("gem-credited", 1);
+    ShowGems(gems);
+    if (Gamemanager* gm = Gamemanager::instance.get()) gm->CheckForLevelUpgrade();
+}
+
+void UImanager::UpdateGemCount(int c) {
+    // Only the counter's own run-down and the bar's slide stop; gems in flight keep flying.
+    tweens().Cancel(counterTween_);
+    tweens().Cancel(barTween_);
+    const int balance = store().GetInt("gem", 0);
+    const float from = static_cast<float>(balance + c);
+    auto show = [this](float v) { ShowGems(static_cast<int>(v)); };
+    counterTween_ = tweens()
+                        .Value([from] { return from; }, static_cast<float>(balance), 0.5f, show)
+                        .OnComplete([this, balance] { ShowGems(balance); })
+                        .BindTo(life())
+                        .id();
+}
+
+void UImanager::ShowLevelUpgradeButton(const Sprite& icon, int gemNeeded, int nxtLevel) {
+    if (!levelUpgradeButton) return;
+    UpgradeButton& button = *levelUpgradeButton;
+    button.object().SetActive(true);
+    if (button.playerIcon) button.playerIcon->SetSprite(icon);
+    if (button.nxtLevel) button.nxtLevel->SetText("LVL." + std::to_string(nxtLevel));
+    if (button.gemNeeded) button.gemNeeded->SetText("<sprite=0> " + std::to_string(gemNeeded));
+}
+
+void UImanager::HideLevelUpgradeButton() {
+    if (levelUpgradeButton) levelUpgradeButton->object().SetActive(false);
+}
+
+void UImanager::ShowVsUI(vec3, vec3, Color playerColor, Color enemyColor) {
+    // 1. The badges and the mark stay where they were authored.
+    ShowRect(playerLevelDisplay);
+    ShowRect(enemyLevelDisplay);
+    ShowRect(vsDisplay);
+    // 2. The levels of the level being played.
+    Gamemanager* gm = Gamemanager::instance.get();
+    Level* lvl = gm ? gm->level.get() : nullptr;
+    if (lvl && lvl->mainCharater && playerLevelLabel)
+        playerLevelLabel->SetText("LVL." + std::to_string(lvl->mainCharater->playerLevel));
+    if (lvl && lvl->mainBoss && enemyLevelLabel)
+        enemyLevelLabel->SetText("LVL." + std::to_string(lvl->mainBoss->playerLevel));
+    // 3. The badges take the characters' own badge colours.
+    if (Image* img = BadgeImage(playerLevelDisplay)) img->SetColor(playerColor);
+    if (Image* img = BadgeImage(enemyLevelDisplay)) img->SetColor(enemyColor);
+}
+
+void UImanager::HideVsPanel() { Show(finalVsPanel, false); }
+
+void UImanager::ShowGems(int gems) {
+    if (gemCount) gemCount->SetText(std::to_string(gems));
+}
+
+}  // namespace gr

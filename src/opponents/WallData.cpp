@@ -1,0 +1,11 @@
+#include "opponents/WallData.h"
+
+#include "platform/FieldCodec.h"
+
+namespace gr {
+
+void WallData::Describe(TypeBuilder<WallData>& t) {
+    t.Field("mul", &WallData::mul).Field("wallColor", &WallData::wallColor).Field("wall", &WallData::wall);
+}
+
+}  // namespace gr

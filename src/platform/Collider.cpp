@@ -1,0 +1,33 @@
+#include "platform/Collider.h"
+
+#include "platform/Engine.h"
+#include "platform/PhysicsWorld.h"
+#include "platform/SceneObject.h"
+
+namespace gr {
+
+uint64_t HashBytes(const void* data, size_t size, uint64_t seed) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    uint64_t h = seed;
+    for (size_t i = 0; i < size; ++i) {
+        h ^= p[i];
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+Collider::~Collider() {
+    if (bullet_.world) bullet_.world->Remove(*this);
+}
+
+Rigidbody* Collider::attachedRigidbody() const { return bullet_.body; }
+
+void Collider::OnEnable() { engine().physics().Add(*this); }
+
+void Collider::OnDisable() {
+    if (bullet_.world) bullet_.world->Remove(*this);
+}
+
+std::string Collider::Where() const { return object().path() + ": " + TypeName(); }
+
+}  // namespace gr

@@ -1,0 +1,14 @@
+#include "runner/CharacterLevelUpData.h"
+
+#include "platform/FieldCodec.h"
+
+namespace gr {
+
+void CharacterLevelUpData::Describe(TypeBuilder<CharacterLevelUpData>& t) {
+    t.Field("icon", &CharacterLevelUpData::icon)
+        .Field("characterID", &CharacterLevelUpData::characterID)
+        .Field("levelUpCharater", &CharacterLevelUpData::levelUpCharater)
+        .Field("AdjustScaleFactor", &CharacterLevelUpData::AdjustScaleFactor);
+}
+
+}  // namespace gr

@@ -1,0 +1,26 @@
+#pragma once
+// A playable character: its picture, its identifier (also the settings key of
+// its upgrade count and the stem of its ownership key) and its form table.
+#include <string>
+#include <vector>
+
+#include "platform/Asset.h"
+#include "platform/Sprite.h"
+#include "runner/LevelUpData.h"
+
+namespace gr {
+
+template <class T>
+class TypeBuilder;
+
+class CharacterLevelUpData : public Asset {
+public:
+    Sprite icon;                              // shown on upgrade, unlock and claim screens
+    std::string characterID;                  // identifier and settings key
+    std::vector<LevelUpData> levelUpCharater;  // the form table, ascending by id
+    float AdjustScaleFactor = 1;              // multiplies every form's scale
+
+    static void Describe(TypeBuilder<CharacterLevelUpData>& t);
+};
+
+}  // namespace gr

@@ -1,0 +1,14 @@
+#include "runner/LevelUpData.h"
+
+#include "platform/FieldCodec.h"
+
+namespace gr {
+
+void LevelUpData::Describe(TypeBuilder<LevelUpData>& t) {
+    t.Field("id", &LevelUpData::id)
+        .Field("objectToSpawn", &LevelUpData::objectToSpawn)
+        .Field("scale", &LevelUpData::scale)
+        .Field("index", &LevelUpData::index);
+}
+
+}  // namespace gr

@@ -1,0 +1,47 @@
+#pragma once
+// The form component every form template carries, for the runner's forms and
+// the enemies' alike: the pieces of the body the runner or the enemy takes
+// over when the form is spawned.
+//
+// Its set-up (which collider it keeps), its contact forwarding and Attack
+// are further work.
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/Template.h"
+
+namespace gr {
+
+template <class T>
+class TypeBuilder;
+class Animator;
+class Collider;
+class Label;
+class SceneObject;
+class Transform;
+class CharaterUpgradeSystem;
+
+class SubCharater : public Component {
+    GR_COMPONENT(SubCharater, 0)
+public:
+    Ref<Animator> animController;             // the form's animator
+    Ref<SceneObject> levelUpEffectObject;     // replayed on each level change; hidden when the form is created
+    Ref<Label> levelTextLabel;                // "LVL." and the level number above the form
+    Ref<SceneObject> canvas;                  // the label canvas, handed over when the form is spawned
+    Ref<Transform> headBone;                  // the head bone the canvas and follow points track
+    int numberOfDance = 0;                    // victory dances the animator offers
+    float movementSpeed = 0;                  // running speed the runner takes over
+    float punchTimeMovementSpeed = 0;         // running speed during a punch
+    Ref<Collider> enemyCollider;              // kept when the form belongs to an enemy
+    Ref<Collider> playerCollider;             // kept when the form belongs to the runner
+    Ref<CharaterUpgradeSystem> mainScript;    // run time: the runner the form belongs to, if any
+    bool isMainCharater = false;              // run time: true when the form belongs to the runner
+    TemplateRef hitEffect;                    // spawned at the hand when a final punch lands
+    Ref<Transform> handBone;                  // where hitEffect is spawned
+
+    static void Describe(TypeBuilder<SubCharater>& t);
+
+    // Hides the level-up effect as soon as the form exists.
+    void OnCreate() override;
+};
+
+}  // namespace gr

@@ -1,0 +1,625 @@
+// The gaterun program as a person runs it: the real binary in a child
+// process, a fresh data folder per test and the small content folder in
+// tests/fixtures/program (a loading scene and a gameplay scene whose buttons
+// are wired to the game controller).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const fs::path kFixture = fs::path(__FILE__).parent_path().parent_path() / "fixtures" / "program";
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+std::vector<json> JsonLines(const fs::path& path) {
+    std::vector<json> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
+    return lines;
+}
+
+struct Result {
+    int code = -1;        // exit code; -1 when the process did not exit by itself
+    int signal = 0;       // the signal that ended it, if any
+    std::string out, err;
+};
+
+// A gaterun process with its output going to files.
+class Child {
+public:
+    // Starts gaterun with `args`; `env` entries ("NAME=value") replace or add variables.
+    Child(const std::vector<std::string>& args, const fs::path& dir, const std::vector<std::string>& env = {})
+        : outPath_(dir / ("out-" + std::to_string(++count_) + ".txt")),
+          errPath_(dir / ("err-" + std::to_string(count_) + ".txt")) {
+        std::vector<std::string> argv{GR_GATERUN_BIN};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<std::string> envp;
+        for (char** e = environ; *e; ++e) {
+            std::string entry = *e;
+            bool replaced = false;
+            for (const std::string& mine : env)
+                replaced = replaced || entry.substr(0, entry.find('=') + 1) == mine.substr(0, mine.find('=') + 1);
+            if (!replaced) envp.push_back(entry);
+        }
+        envp.insert(envp.end(), env.begin(), env.end());
+        pid_ = fork();
+        if (pid_ == 0) {
+            if (!freopen(outPath_.c_str(), "w", stdout) || !freopen(errPath_.c_str(), "w", stderr)) _exit(126);
+            std::vector<char*> a, e;
+            for (auto& s : argv) a.push_back(s.data());
+            for (auto& s : envp) e.push_back(s.data());
+            a.push_back(nullptr);
+            e.push_back(nullptr);
+            execve(a[0], a.data(), e.data());
+            _exit(127);
+        }
+    }
+    ~Child() {
+        if (pid_ > 0 && !reaped_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    pid_t pid() const { return pid_; }
+    // Waits for the end (killing the process after `limit`); returns what it did.
+    Result Wait(std::chrono::seconds limit = std::chrono::seconds(60)) {
+        Result r;
+        int status = 0;
+        auto deadline = std::chrono::steady_clock::now() + limit;
+        while (waitpid(pid_, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "gaterun did not finish in time";
+                kill(pid_, SIGKILL);
+                waitpid(pid_, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        reaped_ = true;
+        if (WIFEXITED(status)) r.code = WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
+        r.out = ReadFile(outPath_);
+        r.err = ReadFile(errPath_);
+        return r;
+    }
+
+private:
+    static inline int count_ = 0;
+    fs::path outPath_, errPath_;
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+};
+
+// The integer under `key` in a store file, read through a read-only connection
+// of its own; -1 while the key (or the file) is not there.
+int RawStoreInt(const fs::path& file, const std::string& key) {
+    sqlite3* db = nullptr;
+    int value = -1;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 1000);
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT ivalue FROM settings WHERE key = ?1", -1, &stmt, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(stmt) == SQLITE_ROW) value = sqlite3_column_int(stmt, 0);
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("gr-program-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        data = dir / "data";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    Result Run(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+        Child child(args, dir, env);
+        return child.Wait();
+    }
+    // Plays the fixture with a fresh data folder and the extra arguments.
+    Result Play(std::vector<std::string> args, const fs::path& content = kFixture) {
+        std::vector<std::string> all{"--headless", "--content", content.string(), "--data", data.string()};
+        all.insert(all.end(), args.begin(), args.end());
+        return Run(all);
+    }
+    std::string Script(const std::string& text, const std::string& name = "input.json") {
+        WriteFile(dir / name, text);
+        return (dir / name).string();
+    }
+    // A copy of the fixture to damage.
+    fs::path FixtureCopy() {
+        fs::path copy = dir / "content";
+        fs::copy(kFixture, copy, fs::copy_options::recursive);
+        return copy;
+    }
+    std::vector<std::string> ServiceCalls() {
+        std::vector<std::string> calls;
+        for (const json& line : JsonLines(data / "services.jsonl")) calls.push_back(line.at("call"));
+        return calls;
+    }
+
+    fs::path dir, data;
+};
+
+// ---------------------------------------------------------------- play
+
+TEST_F(ProgramTest, AWinClickedByTheInputScriptIsSavedAndSummarised) {
+    Result r = Play({"--input", Script(R"([{"t": 0.5, "click": "WinButton"}])"), "--until", "win"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    json summary = json::parse(r.out);
+    EXPECT_EQ(summary["wins"], 1);
+    EXPECT_EQ(summary["losses"], 0);
+    EXPECT_EQ(summary["stoppedBy"], "until:win");
+    EXPECT_EQ(summary["sceneLoads"], json({"Loading", "Play"}));
+    // The click applies before the first frame at 0.5 s or later: frame 30 at 60 fps.
+    EXPECT_EQ(summary["frames"], 30);
+    EXPECT_DOUBLE_EQ(summary["seconds"].get<double>(), 0.5);
+    EXPECT_EQ(summary["store"]["level"], 1);
+    EXPECT_EQ(summary["store"]["prevLevel"], 0);
+    std::vector<json> calls = JsonLines(data / "services.jsonl");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0]["call"], "gameFinished");
+    EXPECT_EQ(calls[0]["won"], true);
+    EXPECT_EQ(calls[0]["score"], 0);
+    // The saved store says the same as the summary.
+    EXPECT_EQ(RawStoreInt(data / "progress.db", "level"), 1);
+}
+
+TEST_F(ProgramTest, TheBotStartsTheRunAndLeavesAfterTheEnd) {
+    struct Case {
+        const char* ending;  // the button the script clicks to end the run
+        int wins, losses, level;
+    };
+    for (const Case& c : {Case{"WinButton", 1, 0, 1}, Case{"LoseButton", 0, 1, 0}}) {
+        SCOPED_TRACE(c.ending);
+        fs::remove_all(data);
+        std::string script = Script(std::string(R"([{"t": 1.0, "click": ")") + c.ending + R"("}])");
+        Result r = Play({"--bot", "--input", script, "--until", "scene-load"});
+        ASSERT_EQ(r.code, 0) << r.err;
+        json summary = json::parse(r.out);
+        EXPECT_EQ(summary["stoppedBy"], "until:scene-load");
+        EXPECT_EQ(summary["sceneLoads"], json({"Loading", "Play", "Play"}));
+        EXPECT_EQ(summary["wins"], c.wins);
+        EXPECT_EQ(summary["losses"], c.losses);
+        EXPECT_EQ(summary["store"]["level"].is_null() ? 0 : summary["store"]["level"].get<int>(), c.level);
+        // The bot's start tap and its reload each waited for an interstitial.
+        EXPECT_EQ(ServiceCalls(), (std::vector<std::string>{"interstitial", "interstitialClosed", "gameStarted",
+                                                            "gameFinished", "interstitial", "interstitialClosed"}));
+        EXPECT_EQ(JsonLines(data / "services.jsonl")[3]["won"], c.wins == 1);
+    }
+}
+
+TEST_F(ProgramTest, WithoutServicesNothingIsRecordedAndTheRunStartsAtOnce) {
+    Result r = Play({"--bot", "--services", "none", "--input", Script(R"([{"t": 1, "click": "WinButton"}])"),
+                     "--until", "scene-load"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(json::parse(r.out)["sceneLoads"], json({"Loading", "Play", "Play"}));
+    EXPECT_FALSE(fs::exists(data / "services.jsonl"));
+}
+
+TEST_F(ProgramTest, PointerTapsReachTheButtonUnderThem) {
+    struct Case {
+        const char* name;
+        std::string actions;
+        bool started;
+    };
+    // StartButton covers pixels (100, 100) to (300, 200).
+    const Case cases[] = {
+        {"tap on it", R"([{"t": 0.5, "tap": [200, 150]}])", true},
+        {"press, move, release on it", R"([{"t": 0.5, "press": [150, 120]}, {"t": 0.6, "move": [250, 180]},
+                                          {"t": 0.7, "release": [250, 180]}])", true},
+        // The release takes the press's time: both land before the same frame.
+        {"press and release without a time of its own", R"([{"t": 0.5, "press": [200, 150]}, {"release": [200, 150]}])",
+         true},
+        {"tap beside it", R"([{"t": 0.5, "tap": [400, 150]}])", false},
+        {"dragged off before release", R"([{"t": 0.5, "press": [150, 120]}, {"t": 0.6, "release": [600, 900]}])",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data);
+        Result r = Play({"--input", Script(c.actions), "--max-seconds", "1"});
+        ASSERT_EQ(r.code, 0) << r.err;
+        std::vector<std::string> calls;
+        if (fs::exists(data / "services.jsonl")) calls = ServiceCalls();
+        bool started = std::find(calls.begin(), calls.end(), "gameStarted") != calls.end();
+        EXPECT_EQ(started, c.started);
+    }
+}
+
+TEST_F(ProgramTest, ARunIsTheSameForTheSameSeedAndInput) {
+    const std::string script = Script(R"([{"t": 0.4, "tap": [200, 150]}, {"t": 1.2, "click": "WinButton"}])");
+    std::vector<std::string> args{"--bot", "--seed", "7", "--input", script, "--until", "scene-load", "--log",
+                                  (dir / "log.jsonl").string(), "--log-format", "jsonl"};
+    Result first = Play(args);
+    ASSERT_EQ(first.code, 0) << first.err;
+    std::string services = ReadFile(data / "services.jsonl"), log = ReadFile(dir / "log.jsonl");
+    fs::remove_all(data);
+    Result second = Play(args);
+    ASSERT_EQ(second.code, 0) << second.err;
+    EXPECT_EQ(first.out, second.out);
+    EXPECT_EQ(services, ReadFile(data / "services.jsonl"));
+    EXPECT_EQ(log, ReadFile(dir / "log.jsonl"));
+}
+
+TEST_F(ProgramTest, TheRunStopsAtTheAskedEventOrAtTheTimeLimit) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* stoppedBy;
+        int frames;
+    };
+    const Case cases[] = {
+        // The loading bar takes 0.25 s: the gameplay scene is the second load, at frame 15.
+        {{"--until", "scene-load:2"}, "until:scene-load:2", 15},
+        {{"--until", "scene-load:1"}, "until:scene-load:1", 0},
+        {{"--max-seconds", "2"}, "max-seconds", 120},
+        {{"--max-seconds", "1", "--fps", "10"}, "max-seconds", 10},
+        {{"--max-seconds", "0"}, "max-seconds", 0},
+        // The first of several events wins.
+        {{"--until", "win", "--until", "scene-load:2", "--max-seconds", "5"}, "until:scene-load:2", 15},
+        {{"--until", "loss", "--max-seconds", "1"}, "max-seconds", 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stoppedBy);
+        Result r = Play(c.args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        json summary = json::parse(r.out);
+        EXPECT_EQ(summary["stoppedBy"], c.stoppedBy);
+        EXPECT_EQ(summary["frames"], c.frames);
+    }
+}
+
+TEST_F(ProgramTest, TheLogIsWrittenAsTextOrJsonLines) {
+    const std::string script = Script(R"([{"t": 0.5, "click": "Nowhere"}])");
+    Result text = Play({"--input", script, "--max-seconds", "1", "--log", "-"});
+    ASSERT_EQ(text.code, 0) << text.err;
+    EXPECT_NE(text.out.find("[frame 29 0.483s] warning: Input script: no active button \"Nowhere\" to click\n"),
+              std::string::npos)
+        << text.out;
+
+    Result jsonl = Play({"--input", script, "--max-seconds", "1", "--log", (dir / "log.jsonl").string(),
+                         "--log-format", "jsonl"});
+    ASSERT_EQ(jsonl.code, 0) << jsonl.err;
+    EXPECT_NO_THROW(json::parse(jsonl.out));  // only the summary on standard output
+    std::vector<json> lines = JsonLines(dir / "log.jsonl");
+    json expected = {{"time", 0.483333}, {"frame", 29}, {"kind", "warning"},
+                     {"text", "Input script: no active button \"Nowhere\" to click"}};
+    EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end());
+
+    // Without --log nothing but the summary is printed.
+    Result quiet = Play({"--input", script, "--max-seconds", "1"});
+    EXPECT_NO_THROW(json::parse(quiet.out));
+    EXPECT_EQ(quiet.err, "");
+}
+
+TEST_F(ProgramTest, ABadInputScriptIsAClearErrorBeforeAnythingRuns) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"[{\"t\": 1, \"tap\": [1, 2]", "not valid JSON"},
+        {R"({"t": 1, "tap": [1, 2]})", "a JSON list of actions"},
+        {R"([{"t": 1, "jump": true}])", "action 1: unknown key \"jump\""},
+        {R"([{"t": 1, "tap": [1, 2]}, {"t": 2, "tap": [1]}])", "action 2: \"tap\" needs a pixel [x, y]"},
+        {R"([{"t": -1, "key": "S"}])", "action 1: \"t\" must be a number of seconds"},
+        {R"([{"t": 1, "click": ""}])", "action 1: \"click\" needs a name"},
+        {R"([{"t": 1, "tap": [1, 2], "key": "S"}])", "action 1: one action per object"},
+        {R"([{"t": 1}])", "action 1: no action"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Result r = Play({"--input", Script(c.text)});
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("input.json: "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(data / "progress.db"));
+    }
+    Result missing = Play({"--input", (dir / "absent.json").string()});
+    EXPECT_EQ(missing.code, 2);
+    EXPECT_NE(missing.err.find("absent.json"), std::string::npos) << missing.err;
+}
+
+TEST_F(ProgramTest, BadOptionsExitWithTwo) {
+    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+             {"--bogus"}, {"--fps", "0"}, {"--until", "victory"}, {"--until", "scene-load:0"},
+             {"--services", "remote"}, {"--rewarded", "maybe"}, {"--log-format", "xml"}, {"--max-seconds", "-1"},
+             {"store"}, {"store", "get"}, {"store", "set", "level"}}) {
+        SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
+        Result r = Run(args);
+        EXPECT_EQ(r.code, 2) << r.err;
+        EXPECT_NE(r.err, "");
+    }
+    // A log that cannot be written is told before the run.
+    Result log = Play({"--log", (dir / "no" / "such" / "log.txt").string()});
+    EXPECT_EQ(log.code, 2);
+    EXPECT_NE(log.err.find("cannot write the log file"), std::string::npos) << log.err;
+    EXPECT_FALSE(fs::exists(data));
+
+    Result help = Run({"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("--until"), std::string::npos);
+}
+
+TEST_F(ProgramTest, TheDataFolderDefaultsToThePerUserOne) {
+    const fs::path xdg = dir / "xdg", home = dir / "home";
+    Result r = Run({"--content", kFixture.string(), "--input", Script(R"([{"t": 0.5, "click": "WinButton"}])"),
+                    "--until", "win", "--max-seconds", "1"},
+                   {"XDG_DATA_HOME=" + xdg.string(), "HOME=" + home.string()});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(RawStoreInt(xdg / "gaterun" / "progress.db", "level"), 1);
+
+    Result fallback = Run({"store", "set", "gem", "5"}, {"XDG_DATA_HOME=", "HOME=" + home.string()});
+    ASSERT_EQ(fallback.code, 0) << fallback.err;
+    EXPECT_EQ(RawStoreInt(home / ".local" / "share" / "gaterun" / "progress.db", "gem"), 5);
+
+    // The content folder comes from GR_CONTENT when --content is not given.
+    Result content = Run({"--data", data.string(), "--max-seconds", "0.5"}, {"GR_CONTENT=" + kFixture.string()});
+    ASSERT_EQ(content.code, 0) << content.err;
+    EXPECT_EQ(json::parse(content.out)["sceneLoads"], json({"Loading", "Play"}));
+}
+
+// ---------------------------------------------------------------- damaged inputs
+
+TEST_F(ProgramTest, AStoreFileOfGarbageIsMovedAsideAndTheGamePlaysOn) {
+    fs::create_directories(data);
+    std::string garbage;
+    for (int i = 0; i < 4096; ++i) garbage += static_cast<char>((i * 7919 + 13) % 256);
+    WriteFile(data / "progress.db", garbage);
+    Result r = Play({"--input", Script(R"([{"t": 0.5, "click": "WinButton"}])"), "--until", "win"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("warning: Settings store"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("damaged"), std::string::npos) << r.err;
+    json summary = json::parse(r.out);
+    EXPECT_EQ(summary["store"]["level"], 1);
+    EXPECT_EQ(ReadFile(data / "progress.db.damaged-1"), garbage);
+    EXPECT_EQ(RawStoreInt(data / "progress.db", "level"), 1);
+}
+
+TEST_F(ProgramTest, AFirstSceneThatCannotBeLoadedExitsWithOne) {
+    struct Case {
+        const char* name;
+        const char* file;      // the file to change, inside the content folder
+        const char* contents;  // nullptr: remove it
+        const char* message;
+    };
+    const std::string loading = ReadFile(kFixture / "scenes" / "Loading.json");
+    const std::string truncated = loading.substr(0, loading.size() / 2);
+    const Case cases[] = {
+        {"truncated scene file", "scenes/Loading.json", truncated.c_str(), "scenes/Loading.json: JSON parse error"},
+        {"no such scene", "game.json", R"({"firstScene": "Lobby"})", "scenes/Lobby.json"},
+        {"game.json not JSON", "game.json", "{firstScene", "game.json: not valid JSON"},
+        {"game.json without a name", "game.json", R"({"first": "Loading"})", "expected {\"firstScene\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir / "content");
+        fs::path content = FixtureCopy();
+        WriteFile(content / c.file, c.contents);
+        Result r = Play({"--max-seconds", "1"}, content);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(ProgramTest, ADataFolderThatCannotBeMadeExitsWithOne) {
+    WriteFile(dir / "file", "not a folder");
+    data = dir / "file" / "data";
+    Result r = Play({"--max-seconds", "1"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("cannot create the data folder"), std::string::npos) << r.err;
+}
+
+TEST_F(ProgramTest, WithoutGameJsonTheSceneLoadingComesFirst) {
+    fs::path content = FixtureCopy();
+    fs::remove(content / "game.json");
+    Result r = Play({"--max-seconds", "0.5"}, content);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(json::parse(r.out)["sceneLoads"], json({"Loading", "Play"}));
+}
+
+// ---------------------------------------------------------------- a real kill
+
+TEST_F(ProgramTest, AProcessKilledRightAfterTheWinKeepsTheAdvancedLevel) {
+    // A run that only ends when killed: the win comes at 0.5 s of game clock.
+    Child child({"--headless", "--content", kFixture.string(), "--data", data.string(), "--input",
+                 Script(R"([{"t": 0.5, "click": "WinButton"}])"), "--max-seconds", "1000000000"},
+                dir);
+    const fs::path store = data / "progress.db";
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int level = -1;
+    while ((level = RawStoreInt(store, "level")) != 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(level, 1) << "the win never reached the store file";
+    ASSERT_EQ(kill(child.pid(), SIGKILL), 0);
+    Result killed = child.Wait();
+    EXPECT_EQ(killed.signal, SIGKILL) << "the run had ended by itself (exit " << killed.code << ")";
+    EXPECT_EQ(killed.out, "") << "the summary of a killed run was printed";
+
+    Result get = Run({"store", "get", "level", "--data", data.string()});
+    EXPECT_EQ(get.code, 0) << get.err;
+    EXPECT_EQ(get.out, "1\n");
+    // The next launch plays on from the saved level.
+    Result next = Play({"--max-seconds", "0.5"});
+    ASSERT_EQ(next.code, 0) << next.err;
+    json summary = json::parse(next.out);
+    EXPECT_EQ(summary["store"]["level"], 1);
+    EXPECT_EQ(summary["store"]["prevLevel"], 1);
+}
+
+// ---------------------------------------------------------------- validate
+
+TEST_F(ProgramTest, ValidateAcceptsTheFixture) {
+    Result r = Run({"validate", "--content", kFixture.string()});
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, "content ok\n");
+}
+
+TEST_F(ProgramTest, ValidateNamesEveryProblemOfABrokenContentFolder) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files;  // path, contents ("" removes it)
+        std::vector<std::string> lines;
+    };
+    const std::string loader = R"({"objects": [{"name": "SceneLoader", "components": [
+        {"type": "SceneLoader", "loadingData": ROWS}]}]})";
+    auto withRows = [&](const std::string& rows) {
+        std::string s = loader;
+        s.replace(s.find("ROWS"), 4, rows);
+        return s;
+    };
+    const Case cases[] = {
+        {"empty scene table",
+         {{"scenes/Loading.json", withRows("[]")}},
+         {"scenes/Loading.json: SceneLoader: SceneLoader.loadingData: the scene table is empty; it needs at least one "
+          "row (maxLevel, sceneName)"}},
+        {"rows naming no scene, out of order",
+         {{"scenes/Loading.json",
+           withRows(R"([{"maxLevel": 10, "sceneName": "Play"}, {"maxLevel": 5, "sceneName": "Desert"},
+                        {"maxLevel": 20}])")}},
+         {"scenes/Loading.json: SceneLoader: SceneLoader.loadingData[1].maxLevel: 5 is below the row before (10); "
+          "rows go in ascending maxLevel order",
+          "scenes/Loading.json: SceneLoader: SceneLoader.loadingData[1].sceneName: no scene \"Desert\" "
+          "(scenes/Desert.json)",
+          "scenes/Loading.json: SceneLoader: SceneLoader.loadingData[2].sceneName: no scene named"}},
+        {"no scene chooser",
+         {{"scenes/Loading.json", R"({"objects": [{"name": "Empty"}]})"}},
+         {"scenes/Loading.json: the loading scene has no SceneLoader (the scene chooser)"}},
+        {"first scene missing",
+         {{"game.json", R"({"firstScene": "Lobby"})"}},
+         {"scenes/Lobby.json: the first scene \"Lobby\" does not exist (named by game.json)"}},
+        {"neither game.json nor a Loading scene",
+         {{"game.json", ""}, {"scenes/Loading.json", ""}},
+         {"scenes/Loading.json: the first scene \"Loading\" does not exist (without game.json the first scene is "
+          "\"Loading\"; game.json's firstScene names another)"}},
+        {"truncated gameplay scene and unknown class",
+         {{"scenes/Play.json", R"({"objects": [{"name": "Game", "components": [{"type": "Gamemanagr"}]}]})"},
+          {"scenes/Extra.json", R"({"objects": [{"name": "Half")"}},
+         {"scenes/Extra.json: JSON parse error at line 1, column 29: syntax error while parsing object - "
+          "unexpected end of input; expected '}'",
+          "scenes/Play.json: Game: components[0]: unknown component class \"Gamemanagr\""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir / "content");
+        fs::path content = FixtureCopy();
+        for (const auto& [path, text] : c.files) {
+            if (text.empty())
+                fs::remove(content / path);
+            else
+                WriteFile(content / path, text);
+        }
+        Result r = Run({"validate", "--content", content.string()});
+        EXPECT_EQ(r.code, 1);
+        std::vector<std::string> lines;
+        std::istringstream in(r.out);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        EXPECT_EQ(lines, c.lines);
+    }
+    Result absent = Run({"validate", "--content", (dir / "nowhere").string()});
+    EXPECT_EQ(absent.code, 1);
+    EXPECT_NE(absent.out.find("content folder not found"), std::string::npos);
+}
+
+// ---------------------------------------------------------------- store
+
+TEST_F(ProgramTest, StoreSetsGetsAndDumpsKeys) {
+    const std::string d = data.string();
+    // Reading a store that was never written creates nothing.
+    Result empty = Run({"store", "dump", "--data", d});
+    EXPECT_EQ(empty.code, 0);
+    EXPECT_EQ(json::parse(empty.out), json::object());
+    EXPECT_FALSE(fs::exists(data / "progress.db"));
+    EXPECT_EQ(Run({"store", "get", "level", "--data", d}).code, 1);
+
+    struct Set {
+        std::vector<std::string> args;
+        int code;
+    };
+    const Set sets[] = {
+        {{"level", "3"}, 0},
+        {{"gem", "-12"}, 0},
+        {{"currPlayer", "bruiser"}, 0},
+        {{"code", "0042", "--text"}, 0},
+        {{"big", "99999999999"}, 0},  // beyond 32 bits: a text
+        {{"score", "7", "--int"}, 0},
+        {{"bad", "7x", "--int"}, 2},
+        {{"both", "1", "--int", "--text"}, 2},
+    };
+    for (const Set& s : sets) {
+        std::vector<std::string> args{"store", "set"};
+        args.insert(args.end(), s.args.begin(), s.args.end());
+        args.insert(args.end(), {"--data", d});
+        Result r = Run(args);
+        EXPECT_EQ(r.code, s.code) << s.args[0] << ": " << r.err;
+    }
+    Result dump = Run({"store", "dump", "--data", d});
+    ASSERT_EQ(dump.code, 0) << dump.err;
+    EXPECT_EQ(json::parse(dump.out), json({{"big", "99999999999"},
+                                           {"code", "0042"},
+                                           {"currPlayer", "bruiser"},
+                                           {"gem", -12},
+                                           {"level", 3},
+                                           {"score", 7}}));
+    EXPECT_EQ(Run({"store", "get", "level", "--data", d}).out, "3\n");
+    EXPECT_EQ(Run({"store", "get", "currPlayer", "--data", d}).out, "bruiser\n");
+    Result absent = Run({"store", "get", "bad", "--data", d});
+    EXPECT_EQ(absent.code, 1);
+    EXPECT_EQ(absent.out, "");
+    EXPECT_NE(absent.err.find("no key \"bad\""), std::string::npos);
+    // What the game reads is what store set wrote.
+    Result play = Play({"--max-seconds", "0.5"});
+    ASSERT_EQ(play.code, 0) << play.err;
+    EXPECT_EQ(json::parse(play.out)["store"]["level"], 3);
+}
+
+TEST_F(ProgramTest, StoreOnAGarbageFileWarnsAndStartsAfresh) {
+    fs::create_directories(data);
+    WriteFile(data / "progress.db", std::string(3000, '\x7f'));
+    Result r = Run({"store", "dump", "--data", data.string()});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(json::parse(r.out), json::object());
+    EXPECT_NE(r.err.find("damaged"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::exists(data / "progress.db.damaged-1"));
+}
+
+}  // namespace
