@@ -10,14 +10,11 @@
 #include "platform/FieldCodec.h"
 #include "platform/Animator.h"
 #include "platform/Label.h"
+#include "platform/MotionClasses.h"
 #include "platform/PathCreator.h"
 #include "runner/SubCharater.h"
 
 namespace gr {
-
-GR_ENUM(EndOfPathInstruction, {{EndOfPathInstruction::Loop, "Loop"},
-                               {EndOfPathInstruction::Reverse, "Reverse"},
-                               {EndOfPathInstruction::Stop, "Stop"}})
 
 void CharaterUpgradeSystem::Describe(TypeBuilder<CharaterUpgradeSystem>& t) {
     t.Field("characterData", &CharaterUpgradeSystem::characterData)

@@ -16,7 +16,7 @@ namespace {
 
 struct HandOverCase {
     const char* name;
-    SceneSpec::HandOver screen;
+    SceneSetup::HandOver screen;
     std::optional<std::string> saved;  // "currPlayer"
     int expected;                      // roster entry played
 };
@@ -27,7 +27,7 @@ class HandOverTest : public SpineFixture, public ::testing::WithParamInterface<H
 
 TEST_P(HandOverTest, TheSavedCharacterOrTheDefaultReachesTheRunner) {
     const HandOverCase& c = GetParam();
-    spec.handOver = c.screen;
+    setup.handOver = c.screen;
     if (c.saved) engine.store().SetString("currPlayer", *c.saved);
     StartGameScene();
     const auto& expected = roster[static_cast<size_t>(c.expected)];
@@ -38,11 +38,11 @@ TEST_P(HandOverTest, TheSavedCharacterOrTheDefaultReachesTheRunner) {
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, HandOverTest,
-    ::testing::Values(HandOverCase{"UnlockDefault", SceneSpec::HandOver::Unlock, std::nullopt, 0},
-                      HandOverCase{"UnlockSaved", SceneSpec::HandOver::Unlock, "ninja", 1},
-                      HandOverCase{"FreeUnlockDefault", SceneSpec::HandOver::FreeUnlock, std::nullopt, 0},
-                      HandOverCase{"FreeUnlockSaved", SceneSpec::HandOver::FreeUnlock, "ninja", 1},
-                      HandOverCase{"UnknownSavedIdKeepsTheAuthoredCharacter", SceneSpec::HandOver::Unlock, "gone", 0}),
+    ::testing::Values(HandOverCase{"UnlockDefault", SceneSetup::HandOver::Unlock, std::nullopt, 0},
+                      HandOverCase{"UnlockSaved", SceneSetup::HandOver::Unlock, "ninja", 1},
+                      HandOverCase{"FreeUnlockDefault", SceneSetup::HandOver::FreeUnlock, std::nullopt, 0},
+                      HandOverCase{"FreeUnlockSaved", SceneSetup::HandOver::FreeUnlock, "ninja", 1},
+                      HandOverCase{"UnknownSavedIdKeepsTheAuthoredCharacter", SceneSetup::HandOver::Unlock, "gone", 0}),
     [](const ::testing::TestParamInfo<HandOverCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

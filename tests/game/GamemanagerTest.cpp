@@ -43,8 +43,8 @@ class LevelChoiceTest : public SpineFixture, public ::testing::WithParamInterfac
 
 TEST_P(LevelChoiceTest, PlaysTheEntryForTheSavedLevelAndPreparesTheStartView) {
     const LevelChoiceCase& c = GetParam();
-    spec.levelCount = 3;
-    spec.baseLevelNumber = c.baseLevelNumber;
+    setup.levelCount = 3;
+    setup.baseLevelNumber = c.baseLevelNumber;
     if (c.savedLevel) engine.store().SetInt("level", *c.savedLevel);
     if (c.prevLevel) engine.store().SetInt("prevLevel", *c.prevLevel);
     if (c.oldPlayed) engine.store().SetInt("oldPlayedSubLevel", *c.oldPlayed);
@@ -140,7 +140,7 @@ TEST_F(GamemanagerTest, ARetryAfterALossReplaysTheSameEntryAndAWinMovesOn) {
 }
 
 TEST_F(GamemanagerTest, WithoutLevelsTheSceneSaysSoAndStillRuns) {
-    spec.levelCount = 0;
+    setup.levelCount = 0;
     StartGameScene();
     EXPECT_TRUE(engine.log().ContainsWarning("Gamemanager \"Game\" has no levels to play"));
     gm().GameStart();
@@ -300,14 +300,14 @@ class UpdateCharacterOutsideTheRoster : public SpineFixture, public ::testing::W
 
 TEST_P(UpdateCharacterOutsideTheRoster, WarnsAndChangesNothing) {
     StartGameScene();
-    SceneObject* form = runner().currentCharacter.get();
+    Ref<SceneObject> form = runner().currentCharacter;
     gm().UpdateCharacter(GetParam());
     EXPECT_TRUE(engine.log().ContainsWarning("UpdateCharacter: there is no character at roster index " +
                                              std::to_string(GetParam()) + " (the roster has 2)"));
     EXPECT_EQ(runner().characterData, roster[0]);
-    EXPECT_EQ(runner().currentCharacter.get(), form);
+    EXPECT_EQ(runner().currentCharacter, form);
     Frames(1);
-    EXPECT_FALSE(form->destroyed());
+    EXPECT_TRUE(form);
 }
 
 INSTANTIATE_TEST_SUITE_P(Indexes, UpdateCharacterOutsideTheRoster, ::testing::Values(-1, 2, 99));

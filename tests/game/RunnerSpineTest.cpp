@@ -72,14 +72,14 @@ INSTANTIATE_TEST_SUITE_P(Thresholds, FormLookupTest,
                                            FormCase{9999999, 10000000, 2, "bruiser-25"}));
 
 TEST_F(RunnerSpineTest, ALevelBasedRunnerImposesItsCharacterOtherwiseItTakesTheChosenOne) {
-    spec.levelBasedCharacter = true;  // the runners are authored with the ninja
+    setup.levelBasedCharacter = true;  // the runners are authored with the ninja
     StartGameScene();
     EXPECT_EQ(gm().currentCharacter, roster[1]);
     EXPECT_EQ(runner().characterData, roster[1]);
     EXPECT_EQ(Form().name(), "ninja-1");
 
     // Not level-based: the runner authored with the ninja plays the chosen bruiser.
-    spec.levelBasedCharacter = false;
+    setup.levelBasedCharacter = false;
     Scene& s = engine.NewScene("Game", false);
     BuildGame(s);
     s.Find("Levels/Level0/Runner")->GetComponent<CharaterUpgradeSystem>()->characterData = roster[1];
@@ -94,7 +94,7 @@ TEST_F(RunnerSpineTest, ARebuildAcrossFormsRespawnsAtTheOldSizeAndGrowsToTheNewO
     StartGameScene();
     Frames(1);
     ASSERT_FLOAT_EQ(Form().transform().localScale().x, 1);
-    SceneObject* oldForm = &Form();
+    Ref<SceneObject> oldForm(&Form());
     Transform* oldCanvas = runner().currentCanvas.get();
     int announced = 0;
     gm().updateCharacter.AddListener([&] { ++announced; });
@@ -109,7 +109,7 @@ TEST_F(RunnerSpineTest, ARebuildAcrossFormsRespawnsAtTheOldSizeAndGrowsToTheNewO
     Frames(15);  // a quarter second into the 0.5 s growth
     EXPECT_GT(Form().transform().localScale().x, 1.05f);
     EXPECT_LT(Form().transform().localScale().x, 1.45f);
-    EXPECT_TRUE(oldForm->destroyed());
+    EXPECT_FALSE(oldForm) << "the old form is gone";
     EXPECT_EQ(runner().currentCanvas->parent(), &runner().transform());
     EXPECT_NE(runner().currentCanvas.get(), oldCanvas);
     Frames(20);

@@ -64,7 +64,7 @@ class LevelBarTest : public UImanagerTest, public ::testing::WithParamInterface<
 TEST_P(LevelBarTest, ShowsTheGroupOfTheSavedLevelAndOneTintedDotPerLevel) {
     const BarCase& c = GetParam();
     if (c.level >= 0) engine.store().SetInt("level", c.level);
-    spec.levelsPerMonster = c.perMonster;
+    setup.levelsPerMonster = c.perMonster;
     Scene& s = engine.NewScene("Game", false);
     BuildGame(s);
     if (c.envSample) {

@@ -91,7 +91,7 @@ void SpineFixture::BuildGame(Scene& s) {
     ui->levelIconHolder = child("IconFrame", hudRoot)->AddComponent<RectTransform>();
     ui->levelIconHolder->sizeDelta = vec2(50, 60);
     for (int i = 0; i < 6; ++i) ui->levelIcons.push_back(Sprite{"icons/m" + std::to_string(i)});
-    ui->numberOfLevelsPerMonster = spec.levelsPerMonster;
+    ui->numberOfLevelsPerMonster = setup.levelsPerMonster;
     ui->currentLevelColor = Color{0, 1, 0, 1};
     ui->nextLevelColor = Color{0.5f, 0.5f, 0.5f, 1};
     ui->previousLevelColor = Color{1, 1, 0, 1};
@@ -125,12 +125,12 @@ void SpineFixture::BuildGame(Scene& s) {
     g->confettiEffect = confetti;
     g->GameWinEvent = gameWin;
     g->uiManager = ui;
-    g->baseLevelNumber = spec.baseLevelNumber;
-    g->islevelBasedCharacter = spec.levelBasedCharacter;
+    g->baseLevelNumber = setup.baseLevelNumber;
+    g->islevelBasedCharacter = setup.levelBasedCharacter;
 
     // The levels, inactive as authored.
     SceneObject* levels = s.CreateObject("Levels");
-    for (int i = 0; i < spec.levelCount; ++i) {
+    for (int i = 0; i < setup.levelCount; ++i) {
         SceneObject* lo = child(("Level" + std::to_string(i)).c_str(), levels);
         lo->SetActive(false);
         auto* lvl = lo->AddComponent<Level>();
@@ -138,7 +138,7 @@ void SpineFixture::BuildGame(Scene& s) {
         runnerObject->transform().SetLocalPosition(vec3(0, 0, 10.0f * static_cast<float>(i)));
         auto* r = runnerObject->AddComponent<CharaterUpgradeSystem>();
         r->runStart = runStart;
-        if (spec.levelBasedCharacter) r->characterData = roster[1];
+        if (setup.levelBasedCharacter) r->characterData = roster[1];
         lvl->mainPlayer = runnerObject;
         lvl->mainCharater = r;
         SceneObject* boss = child("Boss", lo);
@@ -165,11 +165,11 @@ void SpineFixture::BuildGame(Scene& s) {
     }
 
     // The screen that hands the saved character over.
-    if (spec.handOver == SceneSpec::HandOver::Unlock) {
+    if (setup.handOver == SceneSetup::HandOver::Unlock) {
         auto* u = s.CreateObject("Unlock")->AddComponent<CharacterUnlockSystem>();
         u->gamemanager = g;
         u->defaultPlayer = roster[0];
-    } else if (spec.handOver == SceneSpec::HandOver::FreeUnlock) {
+    } else if (setup.handOver == SceneSetup::HandOver::FreeUnlock) {
         auto* u = s.CreateObject("FreeUnlock")->AddComponent<CharacterFreeUnlockSystem>();
         u->gamemanager = g;
         u->defaultPlayer = roster[0];

@@ -32,7 +32,7 @@ public:
 };
 
 // What the built gameplay scene holds.
-struct SceneSpec {
+struct SceneSetup {
     int levelCount = 3;
     int baseLevelNumber = 0;
     bool levelBasedCharacter = false;
@@ -52,11 +52,11 @@ protected:
     std::shared_ptr<CharacterLevelUpData> MakeCharacter(const std::string& id, const std::vector<int>& ids,
                                                         const std::vector<float>& scales = {}, float factor = 1);
 
-    // Builds the gameplay scene of `spec` into `s` (not live yet).
+    // Builds the gameplay scene of `setup` into `s` (not live yet).
     void BuildGame(Scene& s);
-    // A new scene "Game" built from `spec` and started.
+    // A new scene "Game" built from `setup` and started.
     Gamemanager& StartGameScene();
-    // A loading scene whose surviving scene chooser has these rows; "Game" scenes build from `spec`.
+    // A loading scene whose surviving scene chooser has these rows; "Game" scenes build from `setup`.
     SceneLoader& StartLoader(std::vector<LoadingSceneData> rows);
     void Frames(int n, double dt = 1.0 / 60);
     void UseServices() { engine.SetServices(&services); }
@@ -78,7 +78,7 @@ protected:
     Engine engine;
     Registry registry;
     FakeServices services;
-    SceneSpec spec;
+    SceneSetup setup;
     // "bruiser" (forms at 1, 10, 25 with scales 1, 1.5, 2) and "ninja" (forms at 1, 5).
     std::vector<std::shared_ptr<CharacterLevelUpData>> roster;
     std::shared_ptr<GameEvent> runStart = std::make_shared<GameEvent>();
