@@ -11,6 +11,36 @@
 
 namespace gr {
 
+namespace {
+// Runs a load, turning a fault into the error text (and a null result).
+template <class Ptr, class Load>
+Ptr Guarded(const std::string& path, std::string& error, Load load) {
+    error.clear();
+    try {
+        return load();
+    } catch (const ContentError& e) {
+        error = e.what();
+    } catch (const std::exception& e) {
+        error = path + ": " + e.what();
+    }
+    return nullptr;
+}
+
+// Builds a file not yet cached, refusing a file that needs itself.
+template <class Ptr, class Build>
+Ptr BuildOnce(AssetCache& cache, const std::string& p, Build build) {
+    if (!cache.BeginLoad(p)) throw ContentError(p, "", "", "needs itself: " + cache.Chain(p));
+    try {
+        Ptr made = build();
+        cache.EndLoad(p);
+        return made;
+    } catch (...) {
+        cache.EndLoad(p);
+        throw;
+    }
+}
+}  // namespace
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 
@@ -373,25 +403,11 @@ TemplateRef ContentLoader::LoadTemplate(const std::string& path, LoadContext& fr
 }
 
 TemplateRef ContentLoader::LoadTemplate(const std::string& path, std::string& error) {
-    error.clear();
-    try {
+    return Guarded<TemplateRef>(path, error, [&] {
         std::string p = Normalize(path, nullptr);
         if (TemplateRef t = cache_.FindTemplate(p)) return t;
-        if (!cache_.BeginLoad(p)) throw ContentError(p, "", "", "needs itself: " + cache_.Chain(p));
-        try {
-            TemplateRef t = BuildTemplateFile(p);
-            cache_.EndLoad(p);
-            return t;
-        } catch (...) {
-            cache_.EndLoad(p);
-            throw;
-        }
-    } catch (const ContentError& e) {
-        error = e.what();
-    } catch (const std::exception& e) {
-        error = path + ": " + e.what();
-    }
-    return nullptr;
+        return BuildOnce<TemplateRef>(cache_, p, [&] { return BuildTemplateFile(p); });
+    });
 }
 
 // ---------------------------------------------------------------- assets
@@ -440,25 +456,11 @@ std::shared_ptr<Asset> ContentLoader::LoadAsset(const std::string& path, LoadCon
 }
 
 std::shared_ptr<Asset> ContentLoader::LoadAnyAsset(const std::string& path, std::string& error) {
-    error.clear();
-    try {
+    return Guarded<std::shared_ptr<Asset>>(path, error, [&] {
         std::string p = Normalize(path, nullptr);
         if (std::shared_ptr<Asset> a = cache_.FindAsset(p)) return a;
-        if (!cache_.BeginLoad(p)) throw ContentError(p, "", "", "needs itself: " + cache_.Chain(p));
-        try {
-            std::shared_ptr<Asset> a = BuildAssetFile(p);
-            cache_.EndLoad(p);
-            return a;
-        } catch (...) {
-            cache_.EndLoad(p);
-            throw;
-        }
-    } catch (const ContentError& e) {
-        error = e.what();
-    } catch (const std::exception& e) {
-        error = path + ": " + e.what();
-    }
-    return nullptr;
+        return BuildOnce<std::shared_ptr<Asset>>(cache_, p, [&] { return BuildAssetFile(p); });
+    });
 }
 
 std::string ContentLoader::MismatchText(const std::string& path, const Asset& a, std::type_index wanted) const {

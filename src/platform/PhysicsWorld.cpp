@@ -312,29 +312,19 @@ void PhysicsWorld::Remove(Rigidbody& rb) {
     if (s.world != this) return;
     s.velocity = ToGlm(s.body->getLinearVelocity());
     s.angular = ToGlm(s.body->getAngularVelocity());
-    DropJoints(s.body);
-    if (s.added) world_->removeRigidBody(s.body);
-    s.added = false;
-    std::vector<Collider*> riders = s.solids;
-    riders.insert(riders.end(), s.triggers.begin(), s.triggers.end());
-    for (Collider* c : riders) Detach(*c, false);
-    delete s.body;
-    delete s.motion;
-    delete s.compound;
-    s.body = nullptr;
-    s.motion = nullptr;
-    s.compound = nullptr;
-    SwapRemove(bodies_, &rb, s.slot);
-    s.world = nullptr;
     // Its colliders stay, now static.
-    for (Collider* c : riders) Attach(*c, true);
+    for (Collider* c : TearDown(rb)) Attach(*c, true);
 }
 
 void PhysicsWorld::Forget(Rigidbody& rb) {
     // From a destructor: the object may be half gone, so nothing is read from
     // transforms now. The riders are placed again (static) at the next step.
+    if (rb.bullet_.world != this) return;
+    TearDown(rb);
+}
+
+std::vector<Collider*> PhysicsWorld::TearDown(Rigidbody& rb) {
     auto& s = rb.bullet_;
-    if (s.world != this) return;
     DropJoints(s.body);
     if (s.added) world_->removeRigidBody(s.body);
     s.added = false;
@@ -349,6 +339,7 @@ void PhysicsWorld::Forget(Rigidbody& rb) {
     s.compound = nullptr;
     SwapRemove(bodies_, &rb, s.slot);
     s.world = nullptr;
+    return riders;
 }
 
 void PhysicsWorld::RebuildBody(Rigidbody& rb) {

@@ -78,6 +78,8 @@ public:
 
 private:
     enum class Kind { Static, Kinematic, Dynamic };
+    // Takes a body out of Bullet and frees it; returns the colliders it carried.
+    std::vector<Collider*> TearDown(Rigidbody& body);
     struct Touch {
         uint64_t key;  // the two colliders' ids, lower first
         Collider* a;   // the collider of the lower id
