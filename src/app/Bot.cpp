@@ -1,15 +1,42 @@
 #include "app/Bot.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
+#include "flow/Gamemanager.h"
+#include "flow/Level.h"
+#include "opponents/Enemy.h"
+#include "platform/BoxCollider.h"
 #include "platform/Button.h"
+#include "platform/CapsuleCollider.h"
 #include "platform/Engine.h"
+#include "platform/PathCreator.h"
+#include "platform/SphereCollider.h"
+#include "runner/CharaterUpgradeSystem.h"
+#include "runner/Gem.h"
+#include "runner/LevelMath.h"
+#include "runner/MultiplayerGate.h"
+#include "runner/Obstacles.h"
+#include "runner/PickObjects.h"
 
 namespace gr {
 
 namespace {
 
 constexpr const char* kController = "Gamemanager";
+// Objects this close along the path are met together (a gate pair, a gem beside an obstacle).
+constexpr float kRowGap = 2.5f;
+// An object this far behind the form's middle has been passed.
+constexpr float kPassed = 1.5f;
+// Half width assumed for an object whose collider cannot be read.
+constexpr float kDefaultHalfWidth = 0.6f;
+// What the plan is worth: a doubling of the level counts as ten gems.
+constexpr double kLevelWeight = 10;
+constexpr double kBeaten = -1e6;
+// Moving the form costs a little, so that of equal plans the nearer lane wins.
+constexpr double kMoveCost = 0.01;
 
 bool WiredTo(const Button& b, const char* targetClass, const char* op) {
     for (const auto& w : b.onClick.wired()) {
@@ -19,31 +46,52 @@ bool WiredTo(const Button& b, const char* targetClass, const char* op) {
     return false;
 }
 
-Button* Search(const SceneObject& o, const char* targetClass, const char* op) {
+Button* FindIn(const SceneObject& o, const char* targetClass, const char* op) {
     if (!o.activeInHierarchy()) return nullptr;
     for (const auto& c : o.components())
         if (auto* b = dynamic_cast<Button*>(c.get()))
             if (!c->destroyedFlag() && b->isActiveAndEnabled() && b->interactable && WiredTo(*b, targetClass, op))
                 return b;
     for (const Transform* child : o.transform().children())
-        if (Button* b = Search(child->object(), targetClass, op)) return b;
+        if (Button* b = FindIn(child->object(), targetClass, op)) return b;
     return nullptr;
 }
 
 int Ends(Engine& engine) { return engine.journal().Count("win") + engine.journal().Count("loss"); }
 
+// Half the width across the track of an object's first collider, in world units.
+float HalfWidthOf(const SceneObject& o) {
+    const Collider* c = o.GetComponent<Collider>();
+    if (!c) return kDefaultHalfWidth;
+    const vec3 s = glm::abs(o.transform().lossyScale());
+    if (auto* box = dynamic_cast<const BoxCollider*>(c)) return std::abs(box->size.x) * s.x * 0.5f;
+    if (auto* sphere = dynamic_cast<const SphereCollider*>(c)) return sphere->radius * std::max({s.x, s.y, s.z});
+    if (auto* capsule = dynamic_cast<const CapsuleCollider*>(c)) return capsule->radius * std::max(s.x, s.z);
+    return kDefaultHalfWidth;
+}
+
 }  // namespace
 
-Bot::Bot(int scanEvery) : scanEvery_(scanEvery < 1 ? 1 : scanEvery) {}
+Bot::Bot(int scanEvery) : scanEvery_(scanEvery < 1 ? 1 : scanEvery) { track_.reserve(128); }
 
 void Bot::SceneLoaded(Engine& engine) {
     startClicked_ = false;
     leaveClicked_ = false;
     endsAtLoad_ = Ends(engine);
     countdown_ = 0;
+    runner_.reset();
+    built_ = false;
+    pressed_ = false;
+    released_ = false;
+    pointer_ = vec2(kPressX, kPressY);
+    target_ = 0;
+    next_ = 0;
+    track_.clear();
+    rowCount_ = 0;
 }
 
 void Bot::Step(Engine& engine) {
+    Drive(engine);
     if (countdown_ > 0) {
         --countdown_;
         return;
@@ -69,8 +117,182 @@ void Bot::Step(Engine& engine) {
 
 Button* Bot::FindWired(Engine& engine, const char* targetClass, const char* op) {
     for (const SceneObject* root : engine.activeScene().roots())
-        if (Button* b = Search(*root, targetClass, op)) return b;
+        if (Button* b = FindIn(*root, targetClass, op)) return b;
     return nullptr;
+}
+
+// ---------------------------------------------------------------- steering
+
+bool Bot::FindRunner() {
+    Gamemanager* gm = Gamemanager::instance.get();
+    if (!gm) return false;
+    if (Level* level = gm->level.get()) runner_ = level->mainCharater;
+    if (!runner_) runner_ = gm->charater;
+    return static_cast<bool>(runner_);
+}
+
+void Bot::Drive(Engine& engine) {
+    if (released_) return;
+    if (!runner_ && !FindRunner()) return;
+    const CharaterUpgradeSystem& r = *runner_;
+    Input& input = engine.input();
+    if (!pressed_) {
+        // The run begins after the start tap (and an interstitial, when there is one).
+        if (!r.isGameStart || r.isPlayerDead) return;
+        if (!built_) BuildTrack(r);
+        input.Press(pointer_);
+        pressed_ = true;
+        return;
+    }
+    if (!r.isGameStart || r.isPlayerDead) {
+        input.Release(pointer_);
+        released_ = true;
+        return;
+    }
+    const SceneObject* form = r.currentCharacter.get();
+    const float width = engine.screenSize().x;
+    if (!form || !r.pathCreator || !(r.xTotal > 0) || r.dragSpeed == 0 || !(width > 0)) return;
+    const float x = form->transform().localPosition().x;
+    if (const auto* capsule = form->GetComponent<CapsuleCollider>())
+        radius_ = capsule->radius * std::abs(form->transform().lossyScale().x);
+    target_ = GatherRows(r) > 0 ? Plan(r) : x;
+
+    const float step = kLateralSpeed * static_cast<float>(std::max(engine.clock().deltaTime(), 1.0 / 240));
+    const float delta = std::clamp(target_ - x, -step, step);
+    if (std::abs(delta) < 1e-4f) return;
+    pointer_.x += delta / r.xTotal * width / r.dragSpeed;
+    input.Move(pointer_);
+}
+
+void Bot::BuildTrack(const CharaterUpgradeSystem& runner) {
+    built_ = true;
+    track_.clear();
+    next_ = 0;
+    // The level holding the runner: its parent when it has one, else the runner's own tree.
+    const Transform* top = &runner.object().transform();
+    if (const Transform* parent = top->parent()) top = parent;
+    Collect(top->object(), runner);
+    std::stable_sort(track_.begin(), track_.end(),
+                     [](const TrackObject& a, const TrackObject& b) { return a.distance < b.distance; });
+}
+
+void Bot::Collect(const SceneObject& o, const CharaterUpgradeSystem& runner) {
+    if (!o.activeInHierarchy()) return;
+    const PathCreator& path = *runner.pathCreator;
+    auto add = [&](Kind kind, Component* c, float halfWidth) {
+        const vec3 p = o.transform().position();
+        const float d = path.GetClosestDistanceAlongPath(p);
+        const vec3 dir = path.GetDirectionAtDistance(d, runner.endOfPathInstruction);
+        vec3 side = glm::cross(vec3(0, 1, 0), dir);
+        const float len = glm::length(side);
+        side = len > 1e-6f ? side / len : vec3(1, 0, 0);
+        const float offset = glm::dot(p - path.GetPointAtDistance(d, runner.endOfPathInstruction), side);
+        track_.push_back({kind, Ref<Component>(c), d, offset, halfWidth});
+    };
+    if (auto* g = o.GetComponent<MultiplayerGate>()) add(Kind::Gate, g, HalfWidthOf(o));
+    else if (auto* p = o.GetComponent<PickObjects>()) add(Kind::Pickup, p, HalfWidthOf(o));
+    else if (auto* ob = o.GetComponent<Obstacles>()) add(Kind::Obstacle, ob, HalfWidthOf(o));
+    else if (auto* gem = o.GetComponent<Gem>()) add(Kind::Gem, gem, HalfWidthOf(o));
+    else if (auto* e = o.GetComponent<Enemy>()) {
+        // The boss is met in the showdown, not on the track.
+        if (!e->isFinalEnemy) {
+            const auto& kids = o.transform().children();
+            add(Kind::Enemy, e, kids.empty() ? kDefaultHalfWidth : HalfWidthOf(kids.front()->object()));
+        }
+        return;
+    }
+    for (const Transform* child : o.transform().children()) {
+        if (&child->object() == runner.currentCharacter.get()) continue;
+        Collect(child->object(), runner);
+    }
+}
+
+bool Bot::Live(const TrackObject& t) {
+    Component* c = t.component.get();
+    if (!c || !c->object().activeInHierarchy()) return false;
+    switch (t.kind) {
+        case Kind::Gate: return static_cast<MultiplayerGate*>(c)->isActive;
+        case Kind::Enemy: return !static_cast<Enemy*>(c)->isDead;
+        default: return true;
+    }
+}
+
+int Bot::GatherRows(const CharaterUpgradeSystem& runner) {
+    const float at = runner.distanceTravelled;
+    const float end = runner.endPosition ? runner.endPositionDistance : runner.pathCreator->length();
+    while (next_ < track_.size() && track_[next_].distance < at - kPassed) ++next_;
+    rowCount_ = 0;
+    for (size_t i = next_; i < track_.size(); ++i) {
+        const TrackObject& t = track_[i];
+        if (t.distance > at + kLookAhead || t.distance > end) break;
+        if (!Live(t)) continue;
+        if (rowCount_ > 0 && t.distance - rows_[rowCount_ - 1].distance <= kRowGap) {
+            Row& row = rows_[rowCount_ - 1];
+            row.count = i + 1 - row.first;
+            continue;
+        }
+        if (rowCount_ == kMaxRows) break;
+        rows_[rowCount_++] = Row{i, 1, t.distance};
+    }
+    return rowCount_;
+}
+
+float Bot::Plan(const CharaterUpgradeSystem& runner) {
+    for (int i = 0; i < kLanes; ++i)
+        lanes_[i] = runner.xMin + (runner.xMax - runner.xMin) * static_cast<float>(i) / (kLanes - 1);
+    const float speed = std::max(runner.isPunchTime ? runner.punchTimeMovementSpeed : runner.movementSpeed, 1.f);
+    const float x = runner.currentCharacter->transform().localPosition().x;
+    float choice = x;
+    Search(0, x, ClampLevel(runner.playerLevel), 0, runner.distanceTravelled, speed, &choice);
+    return choice;
+}
+
+bool Bot::Meet(const Row& row, float lane, long long& level, int& gems) const {
+    for (size_t i = row.first; i < row.first + row.count; ++i) {
+        const TrackObject& t = track_[i];
+        if (!Live(t) || std::abs(lane - t.offset) >= t.halfWidth + radius_) continue;
+        Component* c = t.component.get();
+        switch (t.kind) {
+            case Kind::Gate: {
+                const auto* g = static_cast<const MultiplayerGate*>(c);
+                level = ClampLevel(MultiplayerGate::Apply(g->gateType, level, g->LEVEL_CHANGE));
+                break;
+            }
+            case Kind::Pickup: level = ClampLevel(level + static_cast<const PickObjects*>(c)->LEVEL_CHANGE); break;
+            case Kind::Obstacle: return false;
+            case Kind::Enemy: {
+                const auto* e = static_cast<const Enemy*>(c);
+                if (level < e->playerLevel) return false;  // a tie goes to the runner
+                level = ClampLevel(level + e->LEVEL_CHANGE);
+                break;
+            }
+            case Kind::Gem: ++gems; break;
+        }
+    }
+    return true;
+}
+
+double Bot::Search(int r, float fromX, long long level, int gems, float fromDistance, float speed, float* choice) {
+    if (r >= rowCount_) return kLevelWeight * std::log2(static_cast<double>(level)) + gems;
+    const Row& row = rows_[static_cast<size_t>(r)];
+    // How far the finger can move the form before the row is met; the lane nearest the
+    // form is always within half a lane step.
+    const float reach = std::max(0.f, row.distance - fromDistance) / speed * kLateralSpeed +
+                        (lanes_[kLanes - 1] - lanes_[0]) / (2 * (kLanes - 1));
+    double best = -std::numeric_limits<double>::infinity();
+    for (float lane : lanes_) {
+        if (std::abs(lane - fromX) > reach) continue;
+        long long l = level;
+        int g = gems;
+        // Being beaten later is still better than sooner: the plan may change on the way.
+        double score = Meet(row, lane, l, g) ? Search(r + 1, lane, l, g, row.distance, speed, nullptr) : kBeaten + r;
+        score -= kMoveCost * std::abs(lane - fromX);
+        if (score > best) {
+            best = score;
+            if (choice) *choice = lane;
+        }
+    }
+    return best;
 }
 
 }  // namespace gr

@@ -1,41 +1,121 @@
 #pragma once
-// Plays by itself in headless runs, through the buttons a person would press:
-// on the start screen it clicks the active button wired to the game
-// controller's GameStart, and after a win or a loss it clicks the button wired
-// to ReloadScene or RetryLevel once that is visible. It finds them by the ops
-// their click events are wired to, scanning the active scene every few
-// frames (not every frame); each is clicked once per attempt.
+// Plays by itself in headless runs, through the buttons and the pointer a
+// person would use.
+//
+// Buttons: on the start screen it clicks the active button wired to the game
+// controller's GameStart, and after a win or a loss it clicks the button
+// wired to ReloadScene or RetryLevel once that is visible. It finds them by
+// the ops their click events are wired to, scanning the active scene every
+// few frames (not every frame); each is clicked once per attempt.
+//
+// Steering: once the runner runs (whoever tapped start), the bot presses the
+// pointer once, moves it sideways every frame like a dragging finger and
+// releases it when the run ends. It looks ahead along the runner's path at
+// the track objects within kLookAhead units (gates, pickups, obstacles,
+// enemies and gems), groups them into rows by distance and picks, over the
+// next few rows, the lateral offsets that end on the highest level: gates
+// and pickups count by their result for the runner's level, enemies it can
+// beat by their level change, obstacles and enemies it cannot beat end the
+// plan, gems add a little. The track objects are collected once per scene
+// into a small list sorted by path distance; each frame reads only the part
+// just ahead.
+#include <array>
 #include <vector>
+
+#include "platform/Math.h"
+#include "platform/Ref.h"
 
 namespace gr {
 
 class Button;
+class CharaterUpgradeSystem;
+class Component;
 class Engine;
 class SceneObject;
 
 class Bot {
 public:
-    // Scans once every `scanEvery` frames (at least 1).
+    // Path units ahead of the runner the bot looks at.
+    static constexpr float kLookAhead = 25;
+    // Sideways units per second the bot's finger moves the form at most.
+    static constexpr float kLateralSpeed = 12;
+    // Where the drag starts, in pixels (below the middle, clear of the HUD's buttons).
+    static constexpr float kPressX = 540, kPressY = 700;
+
+    // Scans for buttons once every `scanEvery` frames (at least 1).
     explicit Bot(int scanEvery = 6);
 
-    // A new scene has been loaded: a new attempt, nothing clicked yet.
+    // A new scene has been loaded: a new attempt, nothing clicked, no track known.
     void SceneLoaded(Engine& engine);
-    // Called before each frame; clicks when a scan finds what it waits for.
+    // Called before each frame: clicks when a scan finds what it waits for, and steers.
     void Step(Engine& engine);
 
     int clicks() const { return clicks_; }
+    // Track objects collected for the current attempt (0 before the run starts).
+    size_t trackObjectCount() const { return track_.size(); }
+    // The lateral offset the bot steers the form to.
+    float targetX() const { return target_; }
 
     // The first active button in the active scene whose click is wired to
     // `op` of a component of class `targetClass`; nullptr when none.
     static Button* FindWired(Engine& engine, const char* targetClass, const char* op);
 
 private:
+    enum class Kind { Gate, Pickup, Obstacle, Enemy, Gem };
+    // One object on the track, where the runner meets it.
+    struct TrackObject {
+        Kind kind;
+        Ref<Component> component;  // the gate, pickup, obstacle, enemy or gem
+        float distance;            // path distance of its closest point
+        float offset;              // sideways offset from the path (the form's x to hit its middle)
+        float halfWidth;           // half its width across the path
+    };
+    // The objects met at about one path distance: a slice of track_.
+    struct Row {
+        size_t first = 0, count = 0;
+        float distance = 0;
+    };
+    static constexpr int kLanes = 9;
+    static constexpr int kMaxRows = 4;
+
+    // Presses, moves and releases the pointer for the running attempt.
+    void Drive(Engine& engine);
+    // Finds the running attempt's runner; false when there is none yet.
+    bool FindRunner();
+    // Collects the active level's track objects, sorted by path distance.
+    void BuildTrack(const CharaterUpgradeSystem& runner);
+    void Collect(const SceneObject& o, const CharaterUpgradeSystem& runner);
+    // Groups the live objects ahead into rows; returns how many.
+    int GatherRows(const CharaterUpgradeSystem& runner);
+    // The best lateral offset for the rows gathered.
+    float Plan(const CharaterUpgradeSystem& runner);
+    // Meets the row's live objects at `lane`: the level and gems after them; false when beaten.
+    bool Meet(const Row& row, float lane, long long& level, int& gems) const;
+    // Best score reachable from row `r` with the form at `fromX` and `level` after passing
+    // `fromDistance`; for row 0 the lane chosen goes to `choice`.
+    double Search(int r, float fromX, long long level, int gems, float fromDistance, float speed, float* choice);
+    // Whether the object is still there to be met.
+    static bool Live(const TrackObject& t);
+
     int scanEvery_;
     int countdown_ = 0;
     bool startClicked_ = false;
     bool leaveClicked_ = false;
     int endsAtLoad_ = 0;  // wins plus losses when this attempt began
     int clicks_ = 0;
+
+    Ref<CharaterUpgradeSystem> runner_;
+    bool built_ = false;
+    bool pressed_ = false;
+    bool released_ = false;
+    vec2 pointer_{kPressX, kPressY};
+    float target_ = 0;
+    float radius_ = 0.5f;  // the form's half width, for what it touches
+    size_t next_ = 0;      // first track object not yet passed
+    std::vector<TrackObject> track_;
+    std::array<Row, kMaxRows> rows_{};
+    int rowCount_ = 0;
+    std::array<float, kLanes> lanes_{};
 };
 
 }  // namespace gr

@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/EditCommand.h"
 #include "app/HeadlessRunner.h"
 #include "app/StoreCommand.h"
 #include "app/ValidateCommand.h"
@@ -117,6 +118,10 @@ int Program::Run(int argc, const char* const* argv) {
     asInt->excludes(asText);
     for (CLI::App* sub : {dump, get, set}) sub->fallthrough();
 
+    // edit
+    EditRequest editRequest;
+    CLI::App* edit = EditCommand::Add(app, editRequest);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -125,6 +130,7 @@ int Program::Run(int argc, const char* const* argv) {
     }
 
     if (validate->parsed()) return ValidateCommand::Run(validateContent, out_);
+    if (edit->parsed()) return EditCommand::Run(editRequest, out_, err_);
 
     if (store->parsed()) {
         if (!ResolveDataDir(request.dataDir, err_)) return 2;

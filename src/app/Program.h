@@ -3,6 +3,7 @@
 //   gaterun [play options]                      plays (headless for now)
 //   gaterun validate [--content DIR]            checks the content
 //   gaterun store dump|get KEY|set KEY VALUE    reads and writes the saved progress
+//   gaterun edit SCENE [--move ...] [--path-points ...]   edits a scene (docs/editing.md)
 // Bad options print the reason and exit 2; --help prints the usage and exits 0.
 #include <ostream>
 #include <string>

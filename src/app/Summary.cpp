@@ -3,8 +3,12 @@
 #include <cmath>
 #include <variant>
 
+#include "flow/Gamemanager.h"
+#include "flow/Level.h"
 #include "platform/Engine.h"
+#include "platform/PathCreator.h"
 #include "platform/SettingsStore.h"
+#include "runner/CharaterUpgradeSystem.h"
 
 namespace gr {
 
@@ -20,8 +24,26 @@ nlohmann::ordered_json Summary::Build(Engine& engine, const SettingsStore& store
     j["gemsCredited"] = journal.Sum(kGemCredited);
     j["gemsSpent"] = journal.Sum(kGemsSpent);
     j["stoppedBy"] = stoppedBy_;
+    // The attempt under way when the run stopped (the current gameplay scene's).
+    const Gamemanager* gm = Gamemanager::instance.get();
+    const CharaterUpgradeSystem* runner = nullptr;
+    if (gm) {
+        if (const Level* level = gm->level.get()) runner = level->mainCharater.get();
+        if (!runner) runner = gm->charater.get();
+    }
+    j["levelReached"] = runner ? runner->playerLevel : 0;
+    j["gemsCollected"] = gm ? gm->gemCollected : 0;
+    j["runEnd"] = RunEnd(runner);
     j["store"] = StoreJson(store);
     return j;
+}
+
+const char* Summary::RunEnd(const CharaterUpgradeSystem* runner) {
+    if (!runner) return "running";
+    if (runner->isPlayerDead) return "beaten";
+    if (runner->isGameStart || !runner->pathCreator) return "running";
+    const float end = runner->endPosition ? runner->endPositionDistance : runner->pathCreator->length();
+    return runner->distanceTravelled >= end ? "end-of-track" : "running";
 }
 
 nlohmann::ordered_json Summary::StoreJson(const SettingsStore& store) {

@@ -2,9 +2,14 @@
 // What a headless run did, printed as one JSON object when it ends:
 //   {"frames": n, "seconds": real, "sceneLoads": [names in order], "wins": n,
 //    "losses": n, "gemsCredited": n, "gemsSpent": n, "stoppedBy": "until:win",
+//    "levelReached": n, "gemsCollected": n, "runEnd": "end-of-track",
 //    "store": {every key: value}}
 // Wins, losses and gems come from the engine's journal (kinds "win", "loss",
-// "gem-credited" and "gems-spent", summed by value for the gems).
+// "gem-credited" and "gems-spent", summed by value for the gems). The last
+// three describe the attempt under way when the run stopped: the runner's
+// level, the gems picked up on the track (the game controller's count) and
+// how the run along the track ended: "end-of-track" (the runner reached the
+// end), "beaten" (it was beaten) or "running" (neither yet, or no runner).
 #include <string>
 #include <vector>
 
@@ -12,6 +17,7 @@
 
 namespace gr {
 
+class CharaterUpgradeSystem;
 class Engine;
 class SettingsStore;
 
@@ -32,6 +38,8 @@ public:
 
     // The summary of the run so far: clocks and journal of `engine`, keys of `store`.
     nlohmann::ordered_json Build(Engine& engine, const SettingsStore& store) const;
+    // How the runner's run ended: "end-of-track", "beaten" or "running" (also without a runner).
+    static const char* RunEnd(const CharaterUpgradeSystem* runner);
     // Every key of a store as a JSON object (integers as numbers, texts as strings).
     static nlohmann::ordered_json StoreJson(const SettingsStore& store);
 

@@ -2,9 +2,28 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
 
 #include "app/GameClasses.h"
 #include "app/HeadlessRunner.h"
+#include "flow/Gamemanager.h"
+#include "hud/FlyingText.h"
+#include "hud/LevelIcon.h"
+#include "hud/UImanager.h"
+#include "opponents/Enemy.h"
+#include "opponents/Ragdoll.h"
+#include "platform/Animator.h"
+#include "platform/Image.h"
+#include "platform/Label.h"
+#include "platform/RectTransform.h"
+#include "platform/Renderer.h"
+#include "runner/CharacterLevelUpData.h"
+#include "runner/CharaterUpgradeSystem.h"
+#include "runner/MultiplayerGate.h"
+#include "runner/SubCharater.h"
 #include "platform/ContentLoader.h"
 #include "platform/Engine.h"
 #include "platform/EngineClasses.h"
@@ -66,6 +85,233 @@ void CheckSceneTable(const Component& loader, const Registry& registry, const Sc
     }
 }
 
+// ---------------------------------------------------------------- game data
+
+// The fixed keys of the saved progress; a characterID names keys of its own
+// in the same flat name space.
+constexpr const char* kFixedKeys[] = {"level", "prevLevel", "oldPlayedSubLevel", "gem", "currPlayer", "nxtPlayer",
+                                      "progress"};
+constexpr std::string_view kLockSuffix = "lockstate";
+
+std::string Line(const std::string& file, const std::string& path, const std::string& field,
+                 const std::string& problem) {
+    return ContentError::Format(file, path, field, problem);
+}
+
+std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// Whether a template's root carries a component of class T; `what` names it in the problem.
+template <class T>
+void NeedOnRoot(const TemplateRef& t, const char* what, const std::string& file, const std::string& path,
+                const std::string& field, std::vector<std::string>& problems) {
+    if (!t || t->root().GetComponent<T>()) return;
+    problems.push_back(Line(file, path, field, t->name() + " has no " + what + " on its root"));
+}
+
+// What the runner and the enemies ask of a form's animator: the parameters they set, the
+// boss's victory state, and a clip whose event lands the punch.
+void CheckFormAnimator(const Template& form, std::vector<std::string>& problems) {
+    const SceneObject& root = form.root();
+    const SubCharater* sub = root.GetComponent<SubCharater>();
+    if (!sub) return;
+    const std::string field = "SubCharater.animController";
+    const Animator* animator = sub->animController.get();
+    if (!animator) {
+        problems.push_back(Line(form.name(), root.name(), field,
+                                "no animator; the form cannot run, punch or dance (its punch lands by an "
+                                "animation event calling Attack)"));
+        return;
+    }
+    if (&animator->object() != &root)
+        problems.push_back(Line(form.name(), root.name(), field,
+                                "the animator is on " + animator->object().name() +
+                                    ", not on the form's root; its events do not reach the SubCharater"));
+    const AnimatorController* k = animator->controller.get();
+    if (!k) {
+        problems.push_back(Line(form.name(), root.name(), field, "the animator has no controller"));
+        return;
+    }
+    const std::string where = (k->assetPath().empty() ? std::string("the controller") : k->assetPath());
+    struct Wanted {
+        const char* name;
+        AnimatorParameterType type;
+        const char* typeName;
+    };
+    static constexpr Wanted kParameters[] = {{"MOVE", AnimatorParameterType::Bool, "Bool"},
+                                             {"POSE", AnimatorParameterType::Trigger, "Trigger"},
+                                             {"ATTACK", AnimatorParameterType::Trigger, "Trigger"},
+                                             {"DANCE", AnimatorParameterType::Trigger, "Trigger"},
+                                             {"DanceFact", AnimatorParameterType::Float, "Float"}};
+    for (const Wanted& w : kParameters) {
+        const int p = k->FindParameter(w.name);
+        if (p < 0 || k->parameters[static_cast<size_t>(p)].type != w.type)
+            problems.push_back(Line(form.name(), root.name(), field,
+                                    where + " has no " + w.typeName + " parameter " + Quoted(w.name)));
+    }
+    if (k->FindState("Victory") < 0)
+        problems.push_back(Line(form.name(), root.name(), field, where + " has no state \"Victory\""));
+    bool lands = false;
+    for (const AnimatorState& state : k->states)
+        if (const AnimationClip* clip = k->ClipOf(state))
+            for (const AnimEvent& e : clip->events) lands = lands || e.op == "Attack";
+    if (!lands)
+        problems.push_back(Line(form.name(), root.name(), field,
+                                where + " plays no clip with an event calling \"Attack\"; a punch would never land"));
+}
+
+// A form table's entries each name a form template carrying a SubCharater and a Ragdoll;
+// each template's animator is checked once (`seen`).
+void CheckForms(const std::vector<LevelUpData>& table, const std::string& file, const std::string& path,
+                const std::string& field, std::set<const Template*>& seen, std::vector<std::string>& problems) {
+    for (size_t i = 0; i < table.size(); ++i) {
+        const std::string at = field + "[" + std::to_string(i) + "].objectToSpawn";
+        const TemplateRef& form = table[i].objectToSpawn;
+        if (!form) {
+            problems.push_back(Line(file, path, at, "no form template"));
+            continue;
+        }
+        NeedOnRoot<SubCharater>(form, "SubCharater", file, path, at, problems);
+        NeedOnRoot<Ragdoll>(form, "Ragdoll", file, path, at, problems);
+        if (seen.insert(form.get()).second) CheckFormAnimator(*form, problems);
+    }
+}
+
+// A character's form table: not empty, ids rising strictly, the first at most 1.
+void CheckCharacter(const CharacterLevelUpData& c, const std::string& file, std::set<const Template*>& seen,
+                    std::vector<std::string>& problems) {
+    const std::string field = "CharacterLevelUpData.levelUpCharater";
+    const auto& table = c.levelUpCharater;
+    if (table.empty()) {
+        problems.push_back(Line(file, "", field, "the form table is empty; the runner needs a form for every level"));
+        return;
+    }
+    if (table.front().id > 1)
+        problems.push_back(Line(file, "", field + "[0].id",
+                                "the first id is " + std::to_string(table.front().id) +
+                                    "; it must be at most 1, or levels below it have no form"));
+    for (size_t i = 1; i < table.size(); ++i)
+        if (table[i].id <= table[i - 1].id)
+            problems.push_back(Line(file, "", field + "[" + std::to_string(i) + "].id",
+                                    std::to_string(table[i].id) + " does not rise above the entry before (" +
+                                        std::to_string(table[i - 1].id) + "); ids rise strictly"));
+    CheckForms(table, file, "", field, seen, problems);
+}
+
+// characterIDs: set, unique, clear of the fixed keys and of the ownership suffix.
+void CheckCharacterIds(const std::vector<std::pair<std::string, const CharacterLevelUpData*>>& characters,
+                       std::vector<std::string>& problems) {
+    std::map<std::string, std::string> firstFile;
+    for (const auto& [file, c] : characters) {
+        const std::string field = "CharacterLevelUpData.characterID";
+        const std::string& id = c->characterID;
+        if (id.empty()) {
+            problems.push_back(Line(file, "", field, "no characterID; it is the settings key of the upgrades"));
+            continue;
+        }
+        for (const char* key : kFixedKeys)
+            if (id == key)
+                problems.push_back(Line(file, "", field, Quoted(id) + " is one of the saved game's own keys"));
+        if (id.size() >= kLockSuffix.size() && id.compare(id.size() - kLockSuffix.size(), kLockSuffix.size(),
+                                                          kLockSuffix) == 0)
+            problems.push_back(Line(file, "", field,
+                                    Quoted(id) + " ends in \"lockstate\", the suffix of the ownership keys"));
+        auto [it, fresh] = firstFile.emplace(id, file);
+        if (!fresh)
+            problems.push_back(Line(file, "", field, Quoted(id) + " is also the characterID of " + it->second));
+    }
+}
+
+// What the game reads of the components of one scene object.
+void CheckSceneObject(SceneObject& o, const std::string& file, std::set<const Template*>& seen,
+                      std::vector<std::string>& problems) {
+    const std::string path = o.path();
+    for (const auto& c : o.components()) {
+        if (c->destroyedFlag()) continue;
+        if (auto* e = dynamic_cast<Enemy*>(c.get())) {
+            const std::string field = "Enemy.levelUpCharater";
+            if (e->levelUpCharater.empty()) {
+                problems.push_back(Line(file, path, field, "the form table is empty; the enemy shows no form"));
+                continue;
+            }
+            const bool found = std::any_of(e->levelUpCharater.begin(), e->levelUpCharater.end(),
+                                           [&](const LevelUpData& d) { return d.id == e->playerLevel; });
+            if (!found)
+                problems.push_back(Line(file, path, field,
+                                        "no entry has the id " + std::to_string(e->playerLevel) +
+                                            " (the enemy's playerLevel); an enemy takes the entry of exactly its "
+                                            "level, so it shows no form and no badge"));
+            CheckForms(e->levelUpCharater, file, path, field, seen, problems);
+        } else if (auto* gm = dynamic_cast<Gamemanager*>(c.get())) {
+            NeedOnRoot<Image>(gm->flyingImage, "Image", file, path, "Gamemanager.flyingImage", problems);
+            NeedOnRoot<RectTransform>(gm->flyingImage, "RectTransform", file, path, "Gamemanager.flyingImage",
+                                      problems);
+        } else if (auto* runner = dynamic_cast<CharaterUpgradeSystem*>(c.get())) {
+            NeedOnRoot<FlyingText>(runner->levelUpObject, "FlyingText", file, path,
+                                   "CharaterUpgradeSystem.levelUpObject", problems);
+        } else if (auto* hud = dynamic_cast<UImanager*>(c.get())) {
+            NeedOnRoot<LevelIcon>(hud->levelObject, "LevelIcon", file, path, "UImanager.levelObject", problems);
+        } else if (auto* gate = dynamic_cast<MultiplayerGate*>(c.get())) {
+            const std::string want = MultiplayerGate::LabelText(gate->gateType, gate->LEVEL_CHANGE);
+            if (!gate->label)
+                problems.push_back(Line(file, path, "MultiplayerGate.label", "no label; the gate would show " +
+                                                                               Quoted(want)));
+            else if (gate->label->text != want)
+                problems.push_back(Line(file, path, "MultiplayerGate.label",
+                                        "the label reads " + Quoted(gate->label->text) + ", the gate's look is " +
+                                            Quoted(want)));
+            const std::shared_ptr<Material>& mat = gate->MaterialFor(gate->gateType);
+            if (gate->ren && mat && gate->ren->material != mat)
+                problems.push_back(Line(file, path, "MultiplayerGate.ren",
+                                        "the renderer does not show the material of its type (" +
+                                            (mat->assetPath().empty() ? mat->name : mat->assetPath()) + ")"));
+        }
+    }
+    for (Transform* child : o.transform().children()) CheckSceneObject(child->object(), file, seen, problems);
+}
+
+// Every .json file below the content folder, as content paths, sorted.
+std::vector<std::string> ContentFiles(const std::string& contentDir) {
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(contentDir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_regular_file(ec) && it->path().extension() == ".json")
+            files.push_back(fs::relative(it->path(), contentDir, ec).generic_string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Whether a file holds a data asset ({"type": ...} outside scenes/).
+bool IsAssetFile(const std::string& contentDir, const std::string& file) {
+    if (file.rfind("scenes/", 0) == 0 || file == "game.json") return false;
+    std::ifstream in(fs::path(contentDir) / file, std::ios::binary);
+    const json j = json::parse(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), nullptr, false);
+    return j.is_object() && j.contains("type");
+}
+
+// The checks of the game's data on everything that loads.
+void CheckGameData(Engine& engine, ContentLoader& loader, const std::string& contentDir,
+                   std::vector<std::string>& problems) {
+    std::vector<std::pair<std::string, const CharacterLevelUpData*>> characters;
+    std::set<const Template*> seen;
+    for (const std::string& file : ContentFiles(contentDir)) {
+        if (!IsAssetFile(contentDir, file)) continue;
+        std::string error;
+        std::shared_ptr<Asset> a = loader.LoadAnyAsset(file, error);
+        if (auto* c = dynamic_cast<const CharacterLevelUpData*>(a.get())) {
+            CheckCharacter(*c, file, seen, problems);
+            characters.emplace_back(file, c);  // the loader's cache keeps the asset
+        }
+    }
+    CheckCharacterIds(characters, problems);
+    for (const std::string& name : loader.SceneNames()) {
+        Scene scene(engine, name);
+        if (!loader.BuildScene(name, scene).empty()) continue;  // told by ValidateAll
+        for (SceneObject* root : scene.roots())
+            CheckSceneObject(*root, "scenes/" + name + ".json", seen, problems);
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> ValidateCommand::Problems(const std::string& contentDir) {
@@ -82,6 +328,7 @@ std::vector<std::string> ValidateCommand::Problems(const std::string& contentDir
         if (line != kGameFileLine) problems.push_back(std::move(line));
     std::error_code ec;
     if (!fs::is_directory(contentDir, ec)) return problems;
+    CheckGameData(engine, loader, contentDir, problems);
 
     std::string first, error;
     if (!HeadlessRunner::FirstScene(contentDir, first, error)) {

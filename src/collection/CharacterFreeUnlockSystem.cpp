@@ -1,11 +1,26 @@
 #include "collection/CharacterFreeUnlockSystem.h"
 
+#include <string>
+
 #include "flow/Gamemanager.h"
+#include "flow/SceneLoader.h"
+#include "platform/Engine.h"
 #include "platform/FieldCodec.h"
 #include "platform/Image.h"
+#include "platform/PublisherServices.h"
+#include "platform/Random.h"
 #include "platform/SettingsStore.h"
 
 namespace gr {
+
+namespace {
+void Show(const Ref<SceneObject>& o, bool on) {
+    if (o) o->SetActive(on);
+}
+void ShowIcon(const Ref<Image>& image, const std::shared_ptr<CharacterLevelUpData>& character) {
+    if (image && character) image->SetSprite(character->icon);
+}
+}  // namespace
 
 void CharacterFreeUnlockSystem::Describe(TypeBuilder<CharacterFreeUnlockSystem>& t) {
     t.Field("gamemanager", &CharacterFreeUnlockSystem::gamemanager)
@@ -21,7 +36,11 @@ void CharacterFreeUnlockSystem::Describe(TypeBuilder<CharacterFreeUnlockSystem>&
         .Field("claimButton_right", &CharacterFreeUnlockSystem::claimButton_right)
         .Field("selectButton_left", &CharacterFreeUnlockSystem::selectButton_left)
         .Field("selectButton_right", &CharacterFreeUnlockSystem::selectButton_right)
-        .Field("randomClaimDataEnabled", &CharacterFreeUnlockSystem::randomClaimDataEnabled);
+        .Field("randomClaimDataEnabled", &CharacterFreeUnlockSystem::randomClaimDataEnabled)
+        .Op("OnGameOver", &CharacterFreeUnlockSystem::OnGameOver)
+        .Op("ShowSkipButton", &CharacterFreeUnlockSystem::ShowSkipButton)
+        .Op("ClaimLeftItem", &CharacterFreeUnlockSystem::ClaimLeftItem)
+        .Op("ClaimRightItem", &CharacterFreeUnlockSystem::ClaimRightItem);
 }
 
 void CharacterFreeUnlockSystem::OnCreate() { instance = this; }
@@ -30,6 +49,106 @@ void CharacterFreeUnlockSystem::OnStart() {
     // 1. The saved character goes to the game controller before it starts.
     const std::string id = store().GetString("currPlayer", defaultPlayer ? defaultPlayer->characterID : std::string());
     if (gamemanager) gamemanager->SetCharacter(id);
+    // 2. to 4. The pair authored for this level; the last one wins.
+    currentClaimData.reset();
+    const int level = store().GetInt("level", 0);
+    for (const ClaimData& c : claimDatas)
+        if (c.level == level) currentClaimData = c;
+    // 5. An empty list has no pair to pick, with or without the random fallback.
+    if (!currentClaimData) {
+        if (!randomClaimDataEnabled || claimDatas.empty()) {
+            Show(skipButton, false);
+            Show(contButton, false);
+            return;
+        }
+        currentClaimData = claimDatas[static_cast<size_t>(random().Range(0, static_cast<int>(claimDatas.size())))];
+    }
+    // 6.
+    ShowIcon(leftIcon, currentClaimData->leftCharacter);
+    ShowIcon(rightIcon, currentClaimData->rightCharacter);
+    // 7. and 8.
+    const bool leftOwned = Owned(currentClaimData->leftCharacter);
+    Show(claimButton_left, !leftOwned);
+    Show(selectButton_left, leftOwned);
+    const bool rightOwned = Owned(currentClaimData->rightCharacter);
+    Show(claimButton_right, !rightOwned);
+    Show(selectButton_right, rightOwned);
+    // 9.
+    Show(skipButton, false);
+    Show(contButton, false);
+}
+
+bool CharacterFreeUnlockSystem::Owned(const std::shared_ptr<CharacterLevelUpData>& character) const {
+    return character && store().GetInt(character->characterID + "lockstate", 0) == 1;
+}
+
+void CharacterFreeUnlockSystem::OnGameOver() { StartSequence(ShowOffer()); }
+
+Sequence CharacterFreeUnlockSystem::ShowOffer() {
+    // 1.
+    co_await GameSeconds(2);
+    if (currentClaimData) {
+        // 2.
+        Show(claimPanel, true);
+        Invoke(&CharacterFreeUnlockSystem::ShowSkipButton, 1);
+        Show(buttonPanel, true);
+    } else {
+        // 3.
+        Show(claimPanel, false);
+        Show(buttonPanel, false);
+        Show(contButton, true);
+    }
+}
+
+void CharacterFreeUnlockSystem::ShowSkipButton() { Show(skipButton, true); }
+
+void CharacterFreeUnlockSystem::ClaimLeftItem() {
+    if (currentClaimData) ClaimSide(currentClaimData->leftCharacter, false);
+}
+
+void CharacterFreeUnlockSystem::ClaimRightItem() {
+    if (currentClaimData) ClaimSide(currentClaimData->rightCharacter, true);
+}
+
+void CharacterFreeUnlockSystem::ClaimSide(const std::shared_ptr<CharacterLevelUpData>& character, bool right) {
+    // 1.
+    if (!object().activeSelf()) return;
+    if (!character) {
+        log().Warning("CharacterFreeUnlockSystem \"" + object().path() + "\": the " + (right ? "right" : "left") +
+                      " side offers no character");
+        return;
+    }
+    // 2. Owned: played at once.
+    if (Owned(character)) {
+        PlayWith(*character);
+        return;
+    }
+    // 3. A second press while the advertisement runs claims nothing more.
+    if (adPending_) return;
+    if (right) log().Info("Right Claim!");
+    PublisherServices* services = engine().services();
+    if (!services) return;
+    adPending_ = true;
+    const int request = ++adRequest_;
+    Ref<CharacterFreeUnlockSystem> self(this);
+    std::shared_ptr<CharacterLevelUpData> claimed = character;
+    services->ShowRewarded([self, request, claimed](bool earned) {
+        CharacterFreeUnlockSystem* s = self.get();
+        if (!s || !s->adPending_ || request != s->adRequest_) return;
+        s->adPending_ = false;
+        if (!earned) return;
+        s->store().SetInt(claimed->characterID + "lockstate", 1);
+        s->PlayWith(*claimed);
+    });
+}
+
+void CharacterFreeUnlockSystem::PlayWith(const CharacterLevelUpData& character) {
+    store().SetString("currPlayer", character.characterID);
+    store().Save();
+    if (SceneLoader* loader = SceneLoader::instance.get())
+        loader->LoadScene();
+    else
+        log().Warning("No SceneLoader is running: the next scene cannot be loaded");
 }
 
 }  // namespace gr

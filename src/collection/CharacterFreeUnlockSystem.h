@@ -1,10 +1,9 @@
 #pragma once
 // The free claim after a win, in scenes without the unlock bar: a pair of
-// characters to play or claim. At scene start it hands the saved character
-// to the game controller, before that controller starts.
-//
-// Built so far: the scene start's hand-over. The offer and the claims are
-// further work.
+// characters, authored per saved level number (or a random pair), each to
+// play at once when owned or to claim after a rewarded advertisement. At
+// scene start it hands the saved character to the game controller, before
+// that controller starts.
 #include <memory>
 #include <optional>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "collection/ClaimData.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
+#include "platform/Sequence.h"
 
 namespace gr {
 
@@ -48,8 +48,30 @@ public:
 
     // Publishes the instance.
     void OnCreate() override;
-    // Hands the saved character to the game controller.
+    // Hands the saved character to the game controller and prepares the offer.
     void OnStart() override;
+
+    // After a won level, once the win panel shows: starts the offer's sequence.
+    void OnGameOver();
+    // Shows the skip button (a delayed call of the offer).
+    void ShowSkipButton();
+    // The left buttons: plays the left character when owned, else claims it after an advertisement.
+    void ClaimLeftItem();
+    // The right buttons: the same for the right character.
+    void ClaimRightItem();
+
+private:
+    // 2 game seconds after the win: the offer, or only the continue button.
+    Sequence ShowOffer();
+    // Plays or claims `character`; `right` says which side asks.
+    void ClaimSide(const std::shared_ptr<CharacterLevelUpData>& character, bool right);
+    // Whether the character's ownership value is 1.
+    bool Owned(const std::shared_ptr<CharacterLevelUpData>& character) const;
+    // Makes the character current and loads the next scene.
+    void PlayWith(const CharacterLevelUpData& character);
+
+    bool adPending_ = false;  // a claim's advertisement has not completed yet
+    int adRequest_ = 0;       // number of the latest advertisement asked for
 };
 
 }  // namespace gr

@@ -1,13 +1,26 @@
 #include "collection/CharacterUnlockSystem.h"
 
+#include <cmath>
+#include <string>
+
 #include "flow/Gamemanager.h"
+#include "flow/SceneLoader.h"
+#include "platform/Engine.h"
 #include "platform/FieldCodec.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
+#include "platform/PublisherServices.h"
 #include "platform/SettingsStore.h"
 #include "platform/Slider.h"
+#include "platform/Tweener.h"
 
 namespace gr {
+
+namespace {
+void Show(const Ref<SceneObject>& o, bool on) {
+    if (o) o->SetActive(on);
+}
+}  // namespace
 
 void CharacterUnlockSystem::Describe(TypeBuilder<CharacterUnlockSystem>& t) {
     t.Field("gamemanager", &CharacterUnlockSystem::gamemanager)
@@ -26,7 +39,12 @@ void CharacterUnlockSystem::Describe(TypeBuilder<CharacterUnlockSystem>& t) {
         .Field("nxtProgress", &CharacterUnlockSystem::nxtProgress)
         .Field("sliderFillTime", &CharacterUnlockSystem::sliderFillTime)
         .Field("sliderFillEase", &CharacterUnlockSystem::sliderFillEase)
-        .Field("adfree", &CharacterUnlockSystem::adfree);
+        .Field("adfree", &CharacterUnlockSystem::adfree)
+        .Op("OnLevelComplete", &CharacterUnlockSystem::OnLevelComplete)
+        .Op("ShowAds", &CharacterUnlockSystem::ShowAds)
+        .Op("ClaimItem", &CharacterUnlockSystem::ClaimItem)
+        .Op("ShowSkipButton", &CharacterUnlockSystem::ShowSkipButton)
+        .Op("SliderFillComplete", &CharacterUnlockSystem::SliderFillComplete);
 }
 
 void CharacterUnlockSystem::OnCreate() { instance = this; }
@@ -35,6 +53,186 @@ void CharacterUnlockSystem::OnStart() {
     // 1. The saved character goes to the game controller before it starts.
     const std::string id = store().GetString("currPlayer", defaultPlayer ? defaultPlayer->characterID : std::string());
     if (gamemanager) gamemanager->SetCharacter(id);
+    // 2. and 3. The target of the bar.
+    characterInUnlockingState.reset();
+    nxtProgress = 0;
+    const std::string next = store().GetString("nxtPlayer", "");
+    if (next.empty()) {
+        if (!characterUnlockDatas.empty()) characterInUnlockingState = 0;
+    } else if (next != "null") {
+        for (size_t i = 0; i < characterUnlockDatas.size(); ++i) {
+            const auto& c = characterUnlockDatas[i].character;
+            if (c && c->characterID == next) characterInUnlockingState = i;
+        }
+    }
+    CharacterUnlockData* target = Target();
+    if (target && !target->character) {
+        log().Warning("CharacterUnlockSystem \"" + object().path() + "\": unlock entry " +
+                      std::to_string(*characterInUnlockingState) + " has no character; no bar fills");
+        characterInUnlockingState.reset();
+        target = nullptr;
+    }
+    // 4.
+    if (target) {
+        if (icon) icon->SetSprite(target->character->icon);
+        if (iconSlider) iconSlider->SetSprite(target->character->icon);
+        Show(maskImage, true);
+    }
+}
+
+CharacterUnlockData* CharacterUnlockSystem::Target() {
+    if (!characterInUnlockingState || *characterInUnlockingState >= characterUnlockDatas.size()) return nullptr;
+    return &characterUnlockDatas[*characterInUnlockingState];
+}
+
+void CharacterUnlockSystem::OnLevelComplete() { StartSequence(ShowUnlockScreen()); }
+
+Sequence CharacterUnlockSystem::ShowUnlockScreen() {
+    // 1.
+    co_await GameSeconds(2);
+    // 2.
+    Show(unlockPanel, true);
+    Show(skipButton, false);
+    Show(unlockButton, false);
+    // 3. Nothing left to earn.
+    CharacterUnlockData* target = Target();
+    if (!target) {
+        Show(contButton, true);
+        if (progressSlider) progressSlider->object().SetActive(false);
+        if (icon && icon->transform().parent()) icon->transform().parent()->object().SetActive(false);
+        co_return;
+    }
+    // 4. and 5.
+    Show(contButton, false);
+    const int reached = store().GetInt("progress", 0);
+    // 6. The next value of the bar.
+    const std::vector<int>& steps = target->unlockPercentagePerLevel;
+    bool finishFill = false;
+    if (reached == 0 && !steps.empty()) {
+        nxtProgress = steps.front();
+    } else {
+        for (size_t k = 0; k < steps.size(); ++k) {
+            if (steps[k] != reached) continue;
+            if (k + 1 < steps.size())
+                nxtProgress = steps[k + 1];
+            else {
+                // The last value is saved only when a fill to it never ended (the game was
+                // closed meanwhile): that fill ends now.
+                nxtProgress = reached;
+                finishFill = true;
+            }
+            break;
+        }
+    }
+    // 7. The saved value runs ahead of the bar.
+    store().SetInt("progress", nxtProgress);
+    store().Save();
+    // 8.
+    if (progressSlider) progressSlider->SetValue(static_cast<float>(reached));
+    if (finishFill) {
+        ShowProgress(static_cast<float>(reached));
+        SliderFillComplete();
+        co_return;
+    }
+    // 9.
+    Ref<Slider> slider = progressSlider;
+    Ref<CharacterUnlockSystem> self(this);
+    const float from = static_cast<float>(reached);
+    tweens()
+        .Value([slider, from] { return slider ? slider->value : from; }, static_cast<float>(nxtProgress), sliderFillTime,
+               [self](float v) {
+                   if (self) self->ShowProgress(v);
+               })
+        .SetEase(sliderFillEase)
+        .BindTo(life())
+        .OnComplete([self] {
+            if (self) self->SliderFillComplete();
+        });
+}
+
+void CharacterUnlockSystem::ShowProgress(float value) {
+    float shown = value;
+    if (progressSlider) {
+        progressSlider->SetValue(value);
+        shown = progressSlider->value;
+    }
+    if (sliderProgressLabel) sliderProgressLabel->SetText(std::to_string(static_cast<int>(std::trunc(shown))) + " %");
+    if (iconSlider) iconSlider->SetFillAmount(shown / 100);
+}
+
+void CharacterUnlockSystem::SliderFillComplete() {
+    // 1.
+    if (nxtProgress != 100) {
+        Show(contButton, true);
+        return;
+    }
+    // 2.
+    if (adfree) {
+        Show(unlockFreeButton, true);
+        Show(maskImage, false);
+    } else {
+        Show(unlockButton, true);
+        Show(maskImage, false);
+        Invoke(&CharacterUnlockSystem::ShowSkipButton, 1.5f);
+    }
+    CharacterUnlockData* target = Target();
+    if (!target || !target->character) return;
+    // 3. The next entry becomes the target of the bar.
+    const size_t i = *characterInUnlockingState;
+    std::string next = "null";
+    if (i + 1 < characterUnlockDatas.size()) {
+        if (const auto& c = characterUnlockDatas[i + 1].character)
+            next = c->characterID;
+        else
+            log().Warning("CharacterUnlockSystem \"" + object().path() + "\": unlock entry " + std::to_string(i + 1) +
+                          " has no character; the unlock order ends here");
+    }
+    store().SetString("nxtPlayer", next);
+    store().Save();
+    // 4.
+    store().SetInt(target->character->characterID + "lockstate", -1);
+    store().Save();
+    // 5.
+    store().SetInt("progress", 0);
+    store().Save();
+}
+
+void CharacterUnlockSystem::ShowSkipButton() { Show(skipButton, true); }
+
+void CharacterUnlockSystem::ShowAds() {
+    // A second press while the advertisement runs asks for nothing more.
+    if (adPending_) return;
+    PublisherServices* services = engine().services();
+    if (!services) return;
+    adPending_ = true;
+    const int request = ++adRequest_;
+    Ref<CharacterUnlockSystem> self(this);
+    services->ShowRewarded([self, request](bool earned) {
+        if (CharacterUnlockSystem* u = self.get()) u->AdCompleted(request, earned);
+    });
+}
+
+void CharacterUnlockSystem::AdCompleted(int request, bool earned) {
+    if (!adPending_ || request != adRequest_) return;
+    adPending_ = false;
+    if (earned) ClaimItem();
+}
+
+void CharacterUnlockSystem::ClaimItem() {
+    CharacterUnlockData* target = Target();
+    if (!target || !target->character) {
+        log().Warning("CharacterUnlockSystem \"" + object().path() + "\": there is no character to claim");
+        return;
+    }
+    // 1. to 3.
+    store().SetInt(target->character->characterID + "lockstate", 1);
+    store().SetString("currPlayer", target->character->characterID);
+    store().Save();
+    // 4.
+    if (SceneLoader* loader = SceneLoader::instance.get())
+        loader->LoadScene();
+    else
+        log().Warning("No SceneLoader is running: the next scene cannot be loaded");
 }
 
 }  // namespace gr

@@ -1,10 +1,11 @@
 #pragma once
 // Unlock by progress: after every won level a bar fills toward the next
-// character of the unlock order. At scene start it hands the saved character
-// to the game controller, before that controller starts.
-//
-// Built so far: the scene start's hand-over. The bar, the claim and the skip
-// are further work.
+// character of the unlock order, by the step authored for that level; at 100
+// the character is earned and can be claimed at once (after a rewarded
+// advertisement, or freely in an ad-free build) or later from the selection
+// screen. At scene start it hands the saved character to the game
+// controller, before that controller starts.
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/Component.h"
 #include "platform/Easing.h"
 #include "platform/Ref.h"
+#include "platform/Sequence.h"
 
 namespace gr {
 
@@ -30,7 +32,9 @@ public:
     Ref<Gamemanager> gamemanager;                          // receives the current character (may be unset)
     std::shared_ptr<CharacterLevelUpData> defaultPlayer;   // played when "currPlayer" was never written
     std::vector<CharacterUnlockData> characterUnlockDatas;  // the unlock order
-    std::optional<CharacterUnlockData> characterInUnlockingState;  // run time: the entry being filled
+    // Run time: the position in characterUnlockDatas of the entry being filled (none at scene start);
+    // a position, so that the entry itself is known even when a character is listed twice.
+    std::optional<size_t> characterInUnlockingState;
     Ref<SceneObject> unlockPanel;       // the unlock screen
     Ref<SceneObject> skipButton;        // leave the earned character unclaimed
     Ref<SceneObject> unlockButton;      // claim after a rewarded advertisement
@@ -39,7 +43,7 @@ public:
     Ref<Slider> progressSlider;         // the bar, 0 to 100
     Ref<Label> sliderProgressLabel;     // the bar's percentage text
     Ref<SceneObject> maskImage;         // shown with the target's icon while it is not earned
-    Ref<Image> icon;                    // the target's icon
+    Ref<Image> icon;                    // the target's icon; its parent is hidden when there is no target
     Ref<Image> iconSlider;              // the target's icon, revealed with the bar
     int nxtProgress = 0;                // run time: the value the bar fills to
 
@@ -54,8 +58,32 @@ public:
 
     // Publishes the instance.
     void OnCreate() override;
-    // Hands the saved character to the game controller.
+    // Hands the saved character to the game controller and chooses the bar's target.
     void OnStart() override;
+
+    // After a won level, once the win panel shows: starts the unlock screen's sequence.
+    void OnLevelComplete();
+    // The unlock button: a rewarded advertisement, and ClaimItem when the reward was earned.
+    void ShowAds();
+    // Makes the target owned and current, then loads the next scene.
+    void ClaimItem();
+    // Shows the skip button (a delayed call after the bar completed).
+    void ShowSkipButton();
+    // The bar's fill ended: offers the claim at 100 and advances the unlock order, else the continue button.
+    void SliderFillComplete();
+
+private:
+    // 2 game seconds after the win: the panel, then the bar filling to its next value.
+    Sequence ShowUnlockScreen();
+    // The entry being filled, or nullptr.
+    CharacterUnlockData* Target();
+    // Shows the bar at `value`: the slider, the label ("37 %") and the icon's fill.
+    void ShowProgress(float value);
+    // The completion of advertisement `request`: handled once, and only for the one pending.
+    void AdCompleted(int request, bool earned);
+
+    bool adPending_ = false;  // the unlock button's advertisement has not completed yet
+    int adRequest_ = 0;       // number of the latest advertisement asked for
 };
 
 }  // namespace gr

@@ -6,8 +6,15 @@
 // scene for the next attempt, holds the character roster and the current
 // character, and sells level upgrades of the current character for gems.
 //
-// The showdown, the gem reward flow and slow motion are further work of this
-// class; their fields are here already.
+// It also pays gems: every gem picked up on the track becomes an image that
+// flies to the gem counter and is credited when it lands, and after a won
+// showdown a burst of reward images follows, then the win view. Kills and
+// wall breaks ask it for a short slow motion.
+//
+// At the end of the track it runs the showdown: the blend to the boss view,
+// the level comparison, then either the boss's strike (a loss) or the power
+// phase (the swinging meter or the tap-to-charge bar), the final punch in
+// slow motion, the boss's flight along the multiplier walls and the win.
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +22,7 @@
 #include "platform/Component.h"
 #include "platform/Easing.h"
 #include "platform/Event.h"
+#include "platform/Math.h"
 #include "platform/Ref.h"
 #include "platform/Sequence.h"
 #include "platform/Template.h"
@@ -24,8 +32,10 @@ namespace gr {
 
 template <class T>
 class TypeBuilder;
+class Camera;
 class CameraBrain;
 class CharaterUpgradeSystem;
+class Enemy;
 class GameEvent;
 class Image;
 class Level;
@@ -111,9 +121,48 @@ public:
     void RetryLevel();
     // Opens the publisher services' settings panel.
     void ShowGDPR();
+    // Gems still in flight are credited once; a slow motion still running ends.
+    void OnDestroy() override;
+
+    // A gem picked up at this world position: counted, and its image flies to the counter.
+    void AddGem(vec3 worldPosition);
+    // Starts the reward burst of `num` gem images (the burst ignores `position`).
+    void SpawnUIGem(int num, vec3 position);
+    // A kill's or break's slow motion: timedScale for slowMotionTime real seconds.
+    void ShowSlowMotion();
+    // Starts StartSlowMotion(timeT, slowMotionTime) as a sequence of this controller.
+    void StartSlowMotionRequest(float timeT, float slowMotionTime);
+    // Sets the time scale to `slowMotionTime`, waits `timeT` real seconds, sets it to 1.
+    Sequence StartSlowMotion(float timeT, float slowMotionTime);
+    // The runner reached the end of its track: the boss view, then the showdown.
+    void PlayerReachedEnd();
+    // Hides both level badges and shows the versus panel with the two heads and badge colours.
+    void HideLevelCanvas();
+    // Starts the power phase: the tap-to-charge bar, or the swinging meter spawned at its spot.
+    void ShowSlider();
+    // The power phase stopped at `value`: the punch power (percent), the punch, its slow motion.
+    void SliderStopped(float value);
+    // The final punch: boss badge off, boss body frozen, the runner's attack, the wall view.
+    void FinalPunch();
+    // The final punch lands: the boss's root bone rides the carrier to the wall of the earned ratio.
+    void AttackEnemy();
+    // The boss arrived at its wall: its body drops, the reward burst starts, the win is recorded.
+    void EnemyReachedEnd();
 
     // The price in gems of the upgrade after `bought` upgrades: (n + 2) * (n + 3).
     static int UpgradePrice(int bought) { return (bought + 2) * (bought + 3); }
+
+    // The reward multiplier: 1 + power * (p / e - 1) / 100, rounded to one decimal (ties to
+    // even) in single precision; 1 for a boss level of 0.
+    static float FinalRatio(float power, int p, int e);
+    // The punch power of a stopped value: R(value * 100) / 100 * 100, ties to even, in single
+    // precision; 0 for a value that is not a number.
+    static float PunchPower(float value);
+
+protected:
+    // Where the reward burst starts on a screen of this size, in pixels: (W / 2, H - H / 4, 10),
+    // divided on integers.
+    static vec3 BurstStart(vec2 screenSize);
 
 private:
     // The run view, the runner going, the run-start channel, the HUD and the report.
@@ -124,8 +173,48 @@ private:
     int ChooseLevelIndex(int r);
     // Loads the scene for the saved level through the scene chooser.
     void LoadNextScene();
+    // A gem image landed: one gem credited through the HUD, the image removed.
+    void ReachedEnd(Transform* gem);
+    // After finalGemUISpawnDealy real seconds, `num` reward images scattered over the upper
+    // screen, one every delayBetweenSpawn real seconds; then the win view.
+    Sequence SpawnUIWithDelay(int num, vec3 position);
+    // The win view after timeDelayInShowingFinalWinCamera + 1 real seconds, the win panel
+    // once the blend ends, then the unlock screen.
+    Sequence EnableWinCamera();
+    // Spawns a gem image at screen point `at` under gemPanel and flies it to the counter over
+    // movementTime game seconds, after `delay` game seconds, with `curve`.
+    void FlyGemImage(vec3 at, float delay, Ease curve);
+    // Whether gem images can fly (template, panel and landing point set); says once when not.
+    bool CanFlyGems();
+    // Credits one gem at once: through the HUD, or the store when the scene has none.
+    void CreditGem();
+    // The scene's main camera, looked up again only when the last one is gone.
+    Camera* ScreenCamera();
+    // Waits for the blend to the boss view, compares the levels and takes the loss or the win branch.
+    Sequence WaitForCameraBlend();
+    // The tap-to-charge phase: tapChargeTime game seconds of ticks, then SliderStopped(charge).
+    Sequence TapToCharge();
+    // Hides the tap-to-charge panel.
+    void HidePanel();
+    // The time scale back to 1 after the final punch.
+    void EndSlowmotion();
+    // The tap-to-charge panel on and its phase started.
+    void StartTapToCharge();
+    // The boss's form (the first child of the level's mainEnemy), or nullptr.
+    SceneObject* BossForm() const;
+    // The Enemy on the level's mainEnemy, or nullptr.
+    Enemy* Boss() const;
+    // The runner on the level's mainPlayer, or nullptr.
+    CharaterUpgradeSystem* Runner() const;
 
     bool upgradeCheckPending_ = false;  // the character changed; check once its runner has it
+    std::vector<Ref<SceneObject>> gemsInFlight_;  // gem images spawned and not yet landed
+    Ref<Camera> screenCamera_;                    // the main camera gems are projected with
+    bool warnedNoFlight_ = false;                 // said once that gems cannot fly
+    bool showdownStarted_ = false;                // the end of the track was reached this attempt
+    bool punchThrown_ = false;                    // SliderStopped threw the final punch
+    bool punchLanded_ = false;                    // AttackEnemy has run for that punch
+    Ref<Transform> carriedBone_;                  // the boss's root bone on the carrier
 };
 
 }  // namespace gr

@@ -1,7 +1,18 @@
 #include "opponents/Enemy.h"
 
+#include <cmath>
+#include <string>
+
+#include "flow/Gamemanager.h"
+#include "opponents/Ragdoll.h"
 #include "platform/Animator.h"
+#include "platform/BoxCollider.h"
+#include "platform/Engine.h"
 #include "platform/FieldCodec.h"
+#include "platform/Label.h"
+#include "platform/Rigidbody.h"
+#include "platform/SceneObject.h"
+#include "runner/SubCharater.h"
 
 namespace gr {
 
@@ -13,8 +24,126 @@ void Enemy::Describe(TypeBuilder<Enemy>& t) {
         .Field("animController", &Enemy::animController)
         .Field("currentCanvas", &Enemy::currentCanvas)
         .Field("currentheadBone", &Enemy::currentheadBone)
+        .Field("ragdoll", &Enemy::ragdoll)
         .Field("isDead", &Enemy::isDead)
-        .Field("isFinalEnemy", &Enemy::isFinalEnemy);
+        .Field("isFinalEnemy", &Enemy::isFinalEnemy)
+        .Op("Attack", &Enemy::Attack)
+        .Op("Kill", &Enemy::Kill)
+        .Op("DisableCanvas", &Enemy::DisableCanvas);
+}
+
+void Enemy::OnStart() { StartSequence(StartUp()); }
+
+Sequence Enemy::StartUp() {
+    // 1.
+    isDead = false;
+
+    // 2.
+    if (std::optional<LevelUpData> entry = GetLevelData()) {
+        const TemplateRef& body = levelUpCharater[static_cast<size_t>(entry->index)].objectToSpawn;
+        if (!body) {
+            log().Warning("Enemy \"" + object().path() + "\": form entry " + std::to_string(entry->index) +
+                          " (level " + std::to_string(entry->id) + ") has no objectToSpawn: no form spawned");
+        } else {
+            // 3. The instance takes the entry's size; the shared template stays as authored, so
+            // enemies sharing it keep their own sizes.
+            const float size = entry->scale * AdjustScaleFactor;
+            SceneObject* form = engine().Instantiate(*body, &transform());
+            form->transform().SetLocalScale(vec3(size));
+            const Ref<SceneObject> spawned(form);
+
+            // 4. The form's badge, head bone and animator.
+            if (SubCharater* sub = form->GetComponent<SubCharater>()) {
+                if (sub->canvas) {
+                    sub->canvas->transform().SetParent(&transform(), true);
+                    currentCanvas = &sub->canvas->transform();
+                }
+                currentheadBone = sub->headBone;
+                animController = sub->animController;
+            }
+
+            // 5. Undo the entry's scale on the badge, so it keeps its authored size times AdjustScaleFactor.
+            if (currentCanvas) {
+                if (entry->scale != 0 && std::isfinite(entry->scale)) {
+                    currentCanvas->SetLocalScale(vec3(currentCanvas->localScale().x / entry->scale));
+                } else {
+                    log().Warning("Enemy \"" + object().path() + "\": form entry " + std::to_string(entry->index) +
+                                  " has scale " + FormatFloat(entry->scale) + ": the badge keeps its size");
+                }
+            }
+
+            // 6.
+            co_await EndOfFrame();
+
+            if (spawned) {
+                // 7.
+                ragdoll = spawned->GetComponent<Ragdoll>();
+                // 8.
+                if (SubCharater* sub = spawned->GetComponent<SubCharater>(); sub && sub->levelTextLabel)
+                    sub->levelTextLabel->SetText("LVL." + std::to_string(playerLevel));
+            }
+        }
+    }
+
+    // 9.
+    if (!isFinalEnemy) co_return;
+
+    // 10. The boss: its body's blocking box goes, and it strikes its victory pose.
+    if (transform().childCount() > 0)
+        if (BoxCollider* box = transform().GetChild(0)->object().GetComponent<BoxCollider>()) engine().Destroy(box);
+    if (animController)
+        animController->Play("Victory");
+    else
+        log().Warning("No victory animation!");
+}
+
+void Enemy::OnUpdate() {
+    if (currentheadBone && currentCanvas) currentCanvas->SetPosition(currentheadBone->position());
+}
+
+std::optional<LevelUpData> Enemy::GetLevelData() {
+    for (size_t i = 0; i < levelUpCharater.size(); ++i) {
+        if (levelUpCharater[i].id == playerLevel) {
+            levelUpCharater[i].index = static_cast<int>(i);
+            return levelUpCharater[i];
+        }
+    }
+    return std::nullopt;
+}
+
+void Enemy::Attack() {
+    if (animController) animController->SetTrigger("ATTACK");
+}
+
+void Enemy::Kill(float val) {
+    // 1.
+    DisableCanvas();
+    // 2.
+    if (ragdoll) ragdoll->Activatragdoll();
+    // 3.
+    if (animController) animController->SetEnabled(false);
+    // 4. The main bone flies free.
+    if (ragdoll && ragdoll->mainBone) {
+        ragdoll->mainBone->constraints = RigidbodyConstraints::None;
+        AddForceAtAngle(10000, val);
+    }
+    // 5.
+    if (Gamemanager* gm = Gamemanager::instance.get()) gm->StartSlowMotionRequest(gm->slowMotionTime, gm->timedScale);
+    // 6.
+    engine().Destroy(&object(), 3);
+}
+
+void Enemy::AddForceAtAngle(float force, float angle) {
+    if (!ragdoll || !ragdoll->mainBone) return;
+    // 1-2. The vertical part is the sine of 1 radian, whatever the angle.
+    const float theta = angle * 0.017453292f;
+    const vec3 push(force * std::cos(theta), force * 0.84147096f, force * std::sin(theta));
+    // 3. For one physics step, as an ordinary force.
+    ragdoll->mainBone->AddForce(push, ForceMode::Force);
+}
+
+void Enemy::DisableCanvas() {
+    if (currentCanvas) currentCanvas->object().SetActive(false);
 }
 
 }  // namespace gr

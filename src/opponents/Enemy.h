@@ -1,14 +1,15 @@
 #pragma once
 // An opponent on the track or, with isFinalEnemy, the boss at its end. It has
-// a fixed level number and a form from its own form table.
-//
-// Only its data exists so far; its start-up, attack and knock-out are
-// further work. The ragdoll reference is filled at run time only (the Ragdoll
-// class comes with that work).
+// a fixed level number, takes its form from its own form table at start-up
+// (spawned as its first child) and shows its level on a badge that floats at
+// its head. A stronger enemy strikes the runner; a beaten one is knocked
+// away as a ragdoll and removed. The boss waits in its victory pose.
+#include <optional>
 #include <vector>
 
 #include "platform/Component.h"
 #include "platform/Ref.h"
+#include "platform/Sequence.h"
 #include "runner/LevelUpData.h"
 
 namespace gr {
@@ -17,6 +18,7 @@ template <class T>
 class TypeBuilder;
 class Animator;
 class Ragdoll;
+class SceneObject;
 class Transform;
 
 class Enemy : public Component {
@@ -34,6 +36,26 @@ public:
     bool isFinalEnemy = false;                 // marks the boss
 
     static void Describe(TypeBuilder<Enemy>& t);
+
+    // Starts the start-up sequence.
+    void OnStart() override;
+    // The badge follows the head bone's position.
+    void OnUpdate() override;
+
+    // The first form-table entry whose id is exactly playerLevel (its index written), or none.
+    std::optional<LevelUpData> GetLevelData();
+    // Plays the strike ("ATTACK" trigger).
+    void Attack();
+    // Knocks the enemy away as a ragdoll thrown at `val` degrees; removed 3 game seconds later.
+    void Kill(float val);
+    // Pushes the ragdoll's main bone once with `force` at `angle` degrees (and always upwards).
+    void AddForceAtAngle(float force, float angle);
+    // Hides the level badge.
+    void DisableCanvas();
+
+private:
+    // Spawns the form, takes over its badge, head bone, animator and ragdoll; the boss strikes its pose.
+    Sequence StartUp();
 };
 
 }  // namespace gr

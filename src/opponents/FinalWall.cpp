@@ -1,6 +1,17 @@
 #include "opponents/FinalWall.h"
 
+#include <string>
+#include <utility>
+
+#include "opponents/Wall.h"
+#include "platform/Engine.h"
 #include "platform/FieldCodec.h"
+#include "platform/Label.h"
+#include "platform/Renderer.h"
+#include "platform/SceneObject.h"
+#include "platform/Transform.h"
+#include "platform/Tweener.h"
+#include "runner/Gem.h"
 
 namespace gr {
 
@@ -10,7 +21,104 @@ void FinalWall::Describe(TypeBuilder<FinalWall>& t) {
         .Field("timeToMoveBetweenOneWall", &FinalWall::timeToMoveBetweenOneWall)
         .Field("movementEase", &FinalWall::movementEase)
         .Field("gem", &FinalWall::gem)
-        .Field("hipBone", &FinalWall::hipBone);
+        .Field("hipBone", &FinalWall::hipBone)
+        .Op("SpawnGems", &FinalWall::SpawnGems);
+}
+
+void FinalWall::OnStart() {
+    if (walls.empty()) log().Warning("FinalWall \"" + object().path() + "\" has no walls: a flight ends where it starts");
+    for (size_t i = 0; i < walls.size(); ++i) {
+        const WallData& entry = walls[i];
+        // 1.
+        Wall* wall = entry.wall ? entry.wall->GetComponentInChildren<Wall>() : nullptr;
+        if (!wall) {
+            log().Warning("FinalWall \"" + object().path() + "\": walls[" + std::to_string(i) +
+                          "] has no Wall on its object or its active descendants: left unpainted");
+            continue;
+        }
+        // 2.
+        for (const Ref<Renderer>& r : wall->rend)
+            if (r) r->SetColor(entry.wallColor);
+        // 3.
+        if (wall->label) wall->label->SetText(FormatFloat(entry.mul) + "X");
+        // 4. The broken pieces take the wall's colour.
+        wall->color = entry.wallColor;
+    }
+}
+
+void FinalWall::MoveEnemy(float num, std::function<void()> callback, Ref<Transform> mainBone) {
+    // 1.
+    hipBone = mainBone;
+    if (walls.empty() || !mainObjectHolder) {
+        log().Warning("FinalWall \"" + object().path() + "\" has " +
+                      (walls.empty() ? std::string("no walls") : std::string("no mainObjectHolder")) +
+                      " to fly along: the flight ends at once");
+        if (callback) callback();
+        return;
+    }
+    const vec3 from = mainObjectHolder->position();
+
+    // 2. Exact equality: the showdown's multipliers and the authored ones both have one decimal.
+    for (size_t i = 0; i < walls.size(); ++i) {
+        if (walls[i].mul != num) continue;
+        const float k = static_cast<float>(i + 1);
+        Fly(vec3(from.x, from.y, WallZ(walls[i], from.z)), timeToMoveBetweenOneWall * k, mainBone,
+            std::move(callback));
+        return;
+    }
+
+    // 3. Beyond the last wall or between two: on to the last one, a wall's time longer.
+    const float count = static_cast<float>(walls.size());
+    Fly(vec3(from.x, from.y, WallZ(walls.back(), from.z)), timeToMoveBetweenOneWall * (count + 1), nullptr,
+        std::move(callback));
+}
+
+void FinalWall::Fly(vec3 target, float duration, Ref<Transform> pinned, std::function<void()> callback) {
+    Ref<Transform> carrier = mainObjectHolder;
+    TweenHandle flight = tweens()
+                             .Vector([carrier] { return carrier ? carrier->position() : vec3(0); }, target, duration,
+                                     [carrier, pinned](vec3 p) {
+                                         if (!carrier) return;
+                                         carrier->SetPosition(p);
+                                         if (pinned) pinned->SetLocalPosition(vec3(0));
+                                     })
+                             .SetEase(movementEase)
+                             .BindTo(carrier->life());
+    if (callback) flight.OnComplete(std::move(callback));
+}
+
+float FinalWall::WallZ(const WallData& entry, float fallback) {
+    if (entry.wall) return entry.wall->transform().position().z;
+    log().Warning("FinalWall \"" + object().path() + "\": a wall entry has no wall object: the carrier keeps its z");
+    return fallback;
+}
+
+void FinalWall::SpawnGems(int count) { StartSequence(PourGems(count)); }
+
+Sequence FinalWall::PourGems(int count) {
+    if (count > 0 && !gem) {
+        log().Warning("FinalWall \"" + object().path() + "\" has no gem template: no gems spawned");
+        co_return;
+    }
+    bool toldNoBone = false;
+    for (int i = 0; i < count; ++i) {
+        // 1. At the carried bone as it is now; before any flight there is none, so at the row.
+        vec3 at;
+        if (hipBone) {
+            at = hipBone->position();
+        } else {
+            at = transform().position();
+            if (!toldNoBone)
+                log().Warning("FinalWall \"" + object().path() +
+                              "\" carries no bone yet: gems are spawned at the final wall itself");
+            toldNoBone = true;
+        }
+        SceneObject* spawned = engine().Instantiate(*gem, at, quat(1, 0, 0, 0));
+        // 2.
+        if (Gem* g = spawned->GetComponent<Gem>()) g->PickUp();
+        // 3.
+        co_await RealSeconds(0.2);
+    }
 }
 
 }  // namespace gr

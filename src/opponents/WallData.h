@@ -10,9 +10,9 @@ class TypeBuilder;
 class SceneObject;
 
 struct WallData {
-    float mul = 0;          // the wall's multiplier, shown on it and matched against the requested one
-    Color wallColor;        // the wall's tint
-    Ref<SceneObject> wall;  // the wall; it or an active descendant carries the breakable wall
+    float mul = 0;          // the wall's multiplier, shown on it ("1.5X") and matched against the requested one
+    Color wallColor;        // the wall's tint, also given to its broken pieces
+    Ref<SceneObject> wall;  // the wall; it or an active descendant carries the breakable Wall
 
     static void Describe(TypeBuilder<WallData>& t);
 };

@@ -37,6 +37,7 @@ struct EngineConfig {
     int maxPhysicsSteps = 8;      // per frame, so a long frame cannot stall
     vec2 screenSize{1080, 1920};  // pixels
     double asyncLoadSeconds = 0;  // how long an asynchronous load takes (real seconds)
+    bool editing = false;         // the level is being edited, not played (authoring aids act)
 };
 
 // A scene load under way (asynchronous, activation held back until allowed).

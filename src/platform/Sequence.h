@@ -11,6 +11,11 @@
 // Waits: EndOfFrame(), NextFrame(), PhysicsStep(), GameSeconds(s),
 // RealSeconds(s), While(condition). A wait shorter than a frame still lasts
 // one frame.
+//
+// g++ 12 destroys temporaries of a co_await expression twice. A While
+// condition may therefore capture only [this] or plain pointers and values
+// without destructors; for anything else (a Ref, a string) write the loop
+// out: do { co_await NextFrame(); } while (condition);
 #include <coroutine>
 #include <functional>
 

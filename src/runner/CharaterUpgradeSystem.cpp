@@ -1,20 +1,50 @@
 #include "runner/CharaterUpgradeSystem.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 
 #include "events/GameEvent.h"
 #include "flow/Gamemanager.h"
+#include "hud/FlyingText.h"
 #include "opponents/Enemy.h"
+#include "opponents/Ragdoll.h"
+#include "platform/Animator.h"
 #include "platform/Engine.h"
 #include "platform/FieldCodec.h"
-#include "platform/Animator.h"
 #include "platform/Label.h"
 #include "platform/MotionClasses.h"
 #include "platform/PathCreator.h"
+#include "platform/Rigidbody.h"
+#include "runner/LevelMath.h"
+#include "runner/MultiplayerGate.h"
+#include "runner/Obstacles.h"
+#include "runner/PickObjects.h"
 #include "runner/SubCharater.h"
 
 namespace gr {
+
+namespace {
+
+// Animator parameters of the runner's forms (made once, so setting them every frame allocates nothing).
+const std::string kMove = "MOVE";
+const std::string kPose = "POSE";
+const std::string kAttack = "ATTACK";
+const std::string kDance = "DANCE";
+const std::string kDanceFact = "DanceFact";
+
+// Raises a channel when it is set.
+void Raise(const std::shared_ptr<GameEvent>& channel) {
+    if (channel) channel->InvokeEvent();
+}
+
+// The size of a level change, as the floating label shows it (-2^31 has no positive int: shown as 2^31 - 1).
+int Magnitude(long long change) {
+    return static_cast<int>(std::min<long long>(change < 0 ? -change : change, INT_MAX));
+}
+
+}  // namespace
 
 void CharaterUpgradeSystem::Describe(TypeBuilder<CharaterUpgradeSystem>& t) {
     t.Field("characterData", &CharaterUpgradeSystem::characterData)
@@ -61,8 +91,13 @@ void CharaterUpgradeSystem::Describe(TypeBuilder<CharaterUpgradeSystem>& t) {
         .Field("runStart", &CharaterUpgradeSystem::runStart)
         .Field("tranformUp", &CharaterUpgradeSystem::tranformUp)
         .Field("transformDown", &CharaterUpgradeSystem::transformDown)
+        .Op("UpdateXlimits", &CharaterUpgradeSystem::UpdateXlimits)
         .Op("UpdateCharacter", &CharaterUpgradeSystem::UpdateCharacter)
+        .Op("UpdateSize", &CharaterUpgradeSystem::UpdateSize)
         .Op("SpawnLevelUpEffect", &CharaterUpgradeSystem::SpawnLevelUpEffect)
+        .Op("Attack", &CharaterUpgradeSystem::Attack)
+        .Op("TakeDamage", &CharaterUpgradeSystem::TakeDamage)
+        .Op("AttackFinalEnemy", &CharaterUpgradeSystem::AttackFinalEnemy)
         .Op("GameWin", &CharaterUpgradeSystem::GameWin);
 }
 
@@ -122,10 +157,81 @@ void CharaterUpgradeSystem::OnStart() {
 }
 
 void CharaterUpgradeSystem::PlaceOnPath(float d) {
-    transform().SetPosition(pathCreator->GetPointAtDistance(d, endOfPathInstruction));
+    PlaceOnPath(pathCreator->GetPointAtDistance(d, endOfPathInstruction), d);
+}
+
+void CharaterUpgradeSystem::PlaceOnPath(const vec3& p, float d) {
+    transform().SetPosition(p);
     const vec3 e = QuatToEuler(pathCreator->GetRotationAtDistance(d, endOfPathInstruction));
     roationOffsetZ = 90;
     transform().SetRotation(EulerToQuat(vec3(e.x, e.y, e.z + roationOffsetZ)));
+}
+
+void CharaterUpgradeSystem::OnUpdate() {
+    // 1. Follow points, kept on the form even after the runner has been beaten.
+    Transform* form = currentCharacter ? &currentCharacter->transform() : nullptr;
+    if (currentheadBone && headPosition) headPosition->SetPosition(currentheadBone->position());
+    if (form && footPosition) footPosition->SetPosition(form->position());
+    if (headPosition_NoWobble && form && currentheadBone) {
+        const vec3 f = form->position();
+        headPosition_NoWobble->SetPosition(vec3(f.x, currentheadBone->position().y, f.z));
+    }
+
+    // 2. A beaten runner does nothing more.
+    if (isPlayerDead) return;
+
+    // 3. The label canvas floats at the head.
+    if (currentheadBone && currentCanvas) currentCanvas->SetPosition(currentheadBone->position());
+
+    // 4. The run.
+    const Input& in = input();
+    if (isGameStart && pathCreator) {
+        if (animController) animController->SetBool(kMove, true);
+        const float speed = isPunchTime ? punchTimeMovementSpeed : movementSpeed;
+        distanceTravelled += speed * static_cast<float>(clock().deltaTime());
+        const vec3 p = pathCreator->GetPointAtDistance(distanceTravelled, endOfPathInstruction);
+        const vec3 l = form ? form->localPosition() : vec3(0);
+
+        // Steering is relative: a press starts from where the pointer is now.
+        if (in.GetMouseButtonDown()) lastPosition = in.mousePosition();
+        if (in.GetMouseButton()) {
+            const float width = engine().screenSize().x;
+            const float drag = width > 0 ? (in.mousePosition().x - lastPosition.x) * dragSpeed / width : 0.0f;
+            prevX = l.x + xTotal * drag;
+        }
+        x = std::min(std::max(prevX, xMin), xMax);
+        if (form) form->SetLocalPosition(vec3(x, l.y, l.z));
+
+        PlaceOnPath(p, distanceTravelled);
+        const float end = endPosition ? endPositionDistance : pathCreator->length();
+        if (distanceTravelled >= end) StopPlayer();
+    }
+
+    // 5. Where the pointer was this frame.
+    lastPosition = in.mousePosition();
+}
+
+void CharaterUpgradeSystem::StopPlayer() {
+    isGameStart = false;
+    if (animController) animController->SetBool(kMove, false);
+    reachedEnd.Invoke();
+    if (animController) animController->SetTrigger(kPose);
+    // The form slides back to the middle of the track.
+    if (!currentCharacter) return;
+    Transform* ft = &currentCharacter->transform();
+    tweens()
+        .Value([ft] { return ft->localPosition().x; }, 0.0f, 0.5f,
+               [ft](float v) {
+                   vec3 l = ft->localPosition();
+                   l.x = v;
+                   ft->SetLocalPosition(l);
+               })
+        .BindTo(currentCharacter->life());
+}
+
+void CharaterUpgradeSystem::UpdateXlimits(float _newAbsoluteLimit) {
+    xMin = -_newAbsoluteLimit;
+    xMax = _newAbsoluteLimit;
 }
 
 int CharaterUpgradeSystem::GetPlayerLevel() const {
@@ -206,10 +312,7 @@ void CharaterUpgradeSystem::SpawnCharater(const LevelUpData& tempData) {
     }
 
     // 7. Target size, with the selected character's factor.
-    float factor = characterData->AdjustScaleFactor;
-    if (Gamemanager* gm = Gamemanager::instance.get())
-        if (gm->currentCharacter) factor = gm->currentCharacter->AdjustScaleFactor;
-    const float target = tempData.scale * factor;
+    const float target = tempData.scale * ScaleFactor();
 
     // 8. Grow from the old form's size, or show at full size from the next tween step.
     Transform* ft = &form->transform();
@@ -251,6 +354,61 @@ void CharaterUpgradeSystem::UpdateCharacter() {
     WriteLevelLabel();
 }
 
+void CharaterUpgradeSystem::ChangeCharacter(std::shared_ptr<CharacterLevelUpData> newCharacter) {
+    characterData = std::move(newCharacter);
+    UpdateCharacter();
+}
+
+float CharaterUpgradeSystem::ScaleFactor() const {
+    if (Gamemanager* gm = Gamemanager::instance.get())
+        if (gm->currentCharacter) return gm->currentCharacter->AdjustScaleFactor;
+    return characterData ? characterData->AdjustScaleFactor : 1.0f;
+}
+
+void CharaterUpgradeSystem::UpdateSize(float size) {
+    if (!currentCharacter) return;
+    Transform* ft = &currentCharacter->transform();
+    tweens()
+        .Vector([ft] { return ft->localScale(); }, vec3(size), growTime, [ft](vec3 s) { ft->SetLocalScale(s); })
+        .SetEase(growEase)
+        .BindTo(currentCharacter->life());
+}
+
+void CharaterUpgradeSystem::LevelUp(int level, const std::string& c) {
+    // 1-2. The form for the new level: another body, or the same body at another size.
+    if (std::optional<LevelUpData> e = GetLevelData()) {
+        if (e->objectToSpawn != currentLevelUpdata.objectToSpawn) {
+            SpawnCharater(*e);
+            if (c == "+") Raise(tranformUp);
+            if (c == "-") Raise(transformDown);
+        } else {
+            UpdateSize(e->scale * ScaleFactor());
+        }
+        currentLevelUpdata = *e;
+    }
+
+    // 3. The level label.
+    WriteLevelLabel();
+
+    // 4. The floating label of the change, on the form's canvas.
+    if (levelUpObject && currentCanvas) {
+        SceneObject* flying = engine().Instantiate(*levelUpObject, currentCanvas.get());
+        if (FlyingText* text = flying->GetComponent<FlyingText>()) text->UpdateLabel(c + std::to_string(level));
+    }
+
+    // 5. The effect.
+    SpawnLevelUpEffect();
+}
+
+Sequence CharaterUpgradeSystem::LevelUpAfterDelay(int levelChange) {
+    // 1. The next physics step.
+    co_await PhysicsStep();
+    // 2. The delay, in game time.
+    co_await GameSeconds(delayInLevelup);
+    // 3. The rise won from the enemy (taken when the punch landed: that enemy is forgotten by now).
+    LevelUp(levelChange, "+");
+}
+
 void CharaterUpgradeSystem::SpawnLevelUpEffect() {
     if (!currentCharacter) return;
     SubCharater* s = currentCharacter->GetComponent<SubCharater>();
@@ -259,14 +417,138 @@ void CharaterUpgradeSystem::SpawnLevelUpEffect() {
     s->levelUpEffectObject->SetActive(true);
 }
 
+void CharaterUpgradeSystem::OnCollisionCallback(const Contact& coll) {
+    SceneObject* o = coll.other;
+    if (!o || o->destroyed()) return;
+
+    // 1. A pickup: its amount goes onto the level, and it is gone.
+    if (PickObjects* p = o->GetComponent<PickObjects>()) {
+        const int change = p->LEVEL_CHANGE;
+        playerLevel = ClampLevel(static_cast<long long>(playerLevel) + change);
+        engine().Destroy(o);
+        if (change > 0) {
+            Raise(levelUp);
+            LevelUp(change, "+");
+        } else if (change < 0) {
+            Raise(levelDowm);
+            LevelUp(Magnitude(change), "-");
+        }
+        return;
+    }
+
+    // 2. An enemy (the part touched is a child of the enemy's object).
+    Transform* parent = o->transform().parent();
+    if (Enemy* e = parent ? parent->object().GetComponent<Enemy>() : nullptr) {
+        // A runner already beaten (its ragdoll falling onto the enemy) is not beaten again.
+        if (isPlayerDead || e->isDead) return;
+        if (playerLevel < e->playerLevel) {
+            // The enemy is stronger: the runner is beaten.
+            MarkBeaten();
+            isPunchTime = true;
+            e->Attack();
+            Raise(getPunched);
+            AddForceAtAngle(5000, 90);
+            if (animController) animController->SetEnabled(false);
+            playerDead.Invoke();
+        } else {
+            // The runner beats it (a tie goes to the runner); the punch lands later, in Attack.
+            playerLevel = ClampLevel(static_cast<long long>(playerLevel) + e->LEVEL_CHANGE);
+            if (e->LEVEL_CHANGE > 0) Raise(levelUp);
+            if (e->LEVEL_CHANGE < 0) Raise(levelDowm);
+            if (animController) animController->SetTrigger(kAttack);
+            isPunchTime = true;
+            Raise(punch);
+            currentEnemyToAttack = e;
+            e->isDead = true;
+        }
+        return;
+    }
+
+    // 3. A gate, acting once.
+    if (MultiplayerGate* g = o->GetComponent<MultiplayerGate>()) {
+        if (!g->isActive) return;
+        g->isActive = false;
+        const int old = playerLevel;
+        log().Warning(std::to_string(old));
+        const long long result = MultiplayerGate::Apply(g->gateType, old, g->LEVEL_CHANGE);
+        if (g->gateType == GateType::MUL || g->gateType == GateType::ADD) Raise(levelUp);
+        if (g->gateType == GateType::DIV || g->gateType == GateType::SUB) Raise(levelDowm);
+        playerLevel = ClampLevel(result);
+        const int now = playerLevel;
+        if (now < old) LevelUp(old - now, "-");
+        if (now > old) LevelUp(now - old, "+");
+        return;
+    }
+
+    // 4. An obstacle beats the runner.
+    if (o->GetComponent<Obstacles>()) {
+        if (isPlayerDead) return;
+        MarkBeaten();
+        isPunchTime = true;
+        AddForceAtAngle(5000, 90);
+        if (animController) animController->SetEnabled(false);
+        playerDead.Invoke();
+        Raise(getPunched);
+    }
+}
+
+void CharaterUpgradeSystem::MarkBeaten() {
+    isPlayerDead = true;
+    if (currentCanvas) currentCanvas->object().SetActive(false);
+}
+
+void CharaterUpgradeSystem::Attack() {
+    // 1. No enemy remembered: the final punch on the boss.
+    Enemy* e = currentEnemyToAttack.get();
+    if (!e) {
+        if (Gamemanager* gm = Gamemanager::instance.get()) gm->AttackEnemy();
+        return;
+    }
+    // 2. The level won from it shows after a delay.
+    const int change = e->LEVEL_CHANGE;
+    if (change > 0) StartSequence(LevelUpAfterDelay(change));
+    // 3. Thrown away from the side of the track the form is on.
+    e->Kill(x < 0 ? -45.0f : -135.0f);
+    // 4. Back to running speed; the enemy is done with, so the next punch without one is the final punch.
+    isPunchTime = false;
+    currentEnemyToAttack.reset();
+}
+
+void CharaterUpgradeSystem::TakeDamage() {
+    if (isPlayerDead) return;  // beaten once only
+    Raise(getPunched);
+    MarkBeaten();
+    AddForceAtAngle(5000, 90);
+    if (animController) animController->SetEnabled(false);
+    playerDead.Invoke();
+    isPunchTime = false;
+}
+
+void CharaterUpgradeSystem::AttackFinalEnemy() {
+    if (animController) animController->SetTrigger(kAttack);
+    Raise(punch);
+}
+
 void CharaterUpgradeSystem::GameWin() {
     // Never fails outward: without an animator there is nothing to set.
     if (!animController) {
         log().Warning("no parameter!");
         return;
     }
-    animController->SetTrigger("DANCE");
-    animController->SetFloat("DanceFact", static_cast<float>(random().Range(0, numberOfDance)));
+    animController->SetTrigger(kDance);
+    animController->SetFloat(kDanceFact, static_cast<float>(random().Range(0, numberOfDance)));
+}
+
+vec3 CharaterUpgradeSystem::ForceAtAngle(float force, float angle) {
+    const float a = angle * 0.017453292f;
+    return vec3(std::cos(a) * force, force * 0.84147096f, std::sin(a) * force);
+}
+
+void CharaterUpgradeSystem::AddForceAtAngle(float force, float angle) {
+    Ragdoll* ragdoll = currentCharacter ? currentCharacter->GetComponent<Ragdoll>() : nullptr;
+    if (!ragdoll) return;
+    ragdoll->Activatragdoll();
+    if (ragdoll->mainBone) ragdoll->mainBone->AddForce(ForceAtAngle(force, angle), ForceMode::Force);
 }
 
 void CharaterUpgradeSystem::WriteLevelLabel() {

@@ -1,14 +1,13 @@
 #pragma once
 // The runner: the player's object in a level. It takes the current character,
 // keeps its level number and its one form (a child object spawned from the
-// character's form table), and will run the level's spline path.
-//
-// Built so far: the set-up at scene start (placement on the path when one is
-// set), the form lookup and spawning, the rebuild after a character change or
-// a bought upgrade, the level-up effect and the victory dance. The per-frame
-// run along the path, steering, contacts and combat are further work.
+// character's form table), runs the level's spline path once started, lets
+// the player shift the form sideways by dragging, and resolves what the form
+// touches: pickups and gates change the level, enemies are beaten or beat
+// it, obstacles beat it.
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/Component.h"
 #include "platform/Easing.h"
@@ -16,6 +15,7 @@
 #include "platform/Event.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
+#include "platform/Sequence.h"
 #include "platform/Template.h"
 #include "runner/CharacterLevelUpData.h"
 #include "runner/LevelUpData.h"
@@ -85,17 +85,43 @@ public:
     void OnCreate() override;
     // Set-up: character choice, level and first form.
     void OnStart() override;
+    // Follow points, canvas, and while started the run along the path with steering.
+    void OnUpdate() override;
 
+    // The sideways range becomes [-limit, limit]; xTotal (the steering sensitivity) stays.
+    void UpdateXlimits(float _newAbsoluteLimit);
     // The starting level (stored upgrade count + 1) without changing playerLevel; -1 without a character.
     int GetPlayerLevel() const;
     // Re-reads the level from the store and respawns the form for it.
     void UpdateCharacter();
+    // Plays `newCharacter` from now on: its form for the stored level replaces the current one.
+    void ChangeCharacter(std::shared_ptr<CharacterLevelUpData> newCharacter);
+    // Tweens the form to the uniform scale `size` over growTime with growEase.
+    void UpdateSize(float size);
+    // Shows a level change already applied to playerLevel: form, labels, floating "c"+level, effect.
+    void LevelUp(int level, const std::string& c);
     // Replays the current form's level-up effect (hide, then show at once).
     void SpawnLevelUpEffect();
+
+    // Resolves one physics contact of the form: pickup, enemy, gate or obstacle, the first that matches.
+    void OnCollisionCallback(const Contact& coll);
+    // The punch lands: on the enemy last beaten, or, with none, the final punch on the boss.
+    void Attack();
+    // The boss's strike: the runner is beaten (once).
+    void TakeDamage();
+    // Starts the final punch at the end of the track.
+    void AttackFinalEnemy();
     // Starts the victory dance; without an animator writes the warning "no parameter!".
     void GameWin();
+    // Turns the form into a ragdoll and throws it: `force` newtons at `angle` degrees about y.
+    void AddForceAtAngle(float force, float angle);
+
+    // The throw of a ragdoll or ball: (cos a * force, force * sin 1 rad, sin a * force), a = angle in radians.
+    static vec3 ForceAtAngle(float force, float angle);
 
 private:
+    // Ends the run at the end of the track: reachedEnd, "POSE", the form slides back to the middle.
+    void StopPlayer();
     // playerLevel = stored upgrade count + 1 (unchanged without a character).
     void CalculatePlayerLevel();
     // The form-table entry for playerLevel (its index written), or none.
@@ -104,9 +130,17 @@ private:
     int GetClosestIndex() const;
     // Replaces the current form with the body of `tempData`.
     void SpawnCharater(const LevelUpData& tempData);
+    // After a physics step and delayInLevelup game seconds, shows the rise of `levelChange` won from an enemy.
+    Sequence LevelUpAfterDelay(int levelChange);
+    // The beaten runner's common part: no longer counted alive, label hidden.
+    void MarkBeaten();
+    // AdjustScaleFactor of the selected character (the game controller's), else of characterData.
+    float ScaleFactor() const;
     // "LVL." + playerLevel on the current form's label.
     void WriteLevelLabel();
-    // Puts the runner on the path at distance d, rolled upright by roationOffsetZ.
+    // Puts the runner at path point `p` (distance d), rolled upright by roationOffsetZ.
+    void PlaceOnPath(const vec3& p, float d);
+    // The same at distance d.
     void PlaceOnPath(float d);
 };
 

@@ -1,7 +1,9 @@
 #include "runner/SubCharater.h"
 
+#include "flow/Gamemanager.h"
 #include "platform/Animator.h"
 #include "platform/Collider.h"
+#include "platform/Engine.h"
 #include "platform/FieldCodec.h"
 #include "platform/Label.h"
 #include "runner/CharaterUpgradeSystem.h"
@@ -22,11 +24,36 @@ void SubCharater::Describe(TypeBuilder<SubCharater>& t) {
         .Field("mainScript", &SubCharater::mainScript)
         .Field("isMainCharater", &SubCharater::isMainCharater)
         .Field("hitEffect", &SubCharater::hitEffect)
-        .Field("handBone", &SubCharater::handBone);
+        .Field("handBone", &SubCharater::handBone)
+        .Op("Attack", &SubCharater::Attack);
 }
 
 void SubCharater::OnCreate() {
     if (levelUpEffectObject) levelUpEffectObject->SetActive(false);
+}
+
+void SubCharater::OnStart() {
+    mainScript = object().GetComponentInParent<CharaterUpgradeSystem>();
+    isMainCharater = static_cast<bool>(mainScript);
+    Ref<Collider>& unused = isMainCharater ? enemyCollider : playerCollider;
+    if (unused) engine().Destroy(unused.get());
+}
+
+void SubCharater::OnCollision(const Contact& contact) {
+    if (mainScript) mainScript->OnCollisionCallback(contact);
+}
+
+void SubCharater::OnTrigger(const Contact& contact) {
+    if (mainScript) mainScript->OnCollisionCallback(contact);
+}
+
+void SubCharater::Attack() {
+    if (mainScript) mainScript->Attack();
+    Gamemanager* gm = Gamemanager::instance.get();
+    if (!gm || !gm->isPlayerREachedEnd || !hitEffect || !handBone) return;
+    SceneObject* effect = engine().Instantiate(*hitEffect, handBone->position(), quat(1, 0, 0, 0));
+    vec3 e = effect->transform().localEulerAngles();
+    effect->transform().SetLocalEulerAngles(vec3(e.x, e.y + 180, e.z));
 }
 
 }  // namespace gr

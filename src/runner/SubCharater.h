@@ -1,10 +1,9 @@
 #pragma once
 // The form component every form template carries, for the runner's forms and
 // the enemies' alike: the pieces of the body the runner or the enemy takes
-// over when the form is spawned.
-//
-// Its set-up (which collider it keeps), its contact forwarding and Attack
-// are further work.
+// over when the form is spawned. A form under a runner keeps its player
+// collider and hands its contacts to the runner; any other form (an enemy's)
+// keeps its enemy collider and ignores its contacts.
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/Template.h"
@@ -42,6 +41,15 @@ public:
 
     // Hides the level-up effect as soon as the form exists.
     void OnCreate() override;
+    // Finds the runner above (mainScript) and drops the collider the form does not use.
+    void OnStart() override;
+    // Hands a solid contact to the runner, when the form is the runner's.
+    void OnCollision(const Contact& contact) override;
+    // Hands a trigger contact to the runner, when the form is the runner's.
+    void OnTrigger(const Contact& contact) override;
+
+    // The hit moment of the form's attack clip: lands the runner's punch; at the end of the track the hit effect shows.
+    void Attack();
 };
 
 }  // namespace gr

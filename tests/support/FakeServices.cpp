@@ -9,7 +9,10 @@ void FakeServices::ShowInterstitial(std::function<void()> onComplete, float dela
     interstitials_.push_back(std::move(onComplete));
 }
 
-void FakeServices::ShowRewarded(std::function<void(bool earned)>) { calls.push_back("rewarded"); }
+void FakeServices::ShowRewarded(std::function<void(bool earned)> onComplete) {
+    calls.push_back("rewarded");
+    rewarded_.push_back(std::move(onComplete));
+}
 
 void FakeServices::ReportGameStarted(int level) { calls.push_back("gameStarted(" + std::to_string(level) + ")"); }
 
@@ -30,6 +33,20 @@ bool FakeServices::CompleteInterstitial() {
     interstitials_.pop_front();
     if (done) done();
     return true;
+}
+
+bool FakeServices::CompleteRewarded(bool earned) {
+    auto done = TakeRewarded();
+    if (!done) return false;
+    done(earned);
+    return true;
+}
+
+std::function<void(bool earned)> FakeServices::TakeRewarded() {
+    if (rewarded_.empty()) return {};
+    auto done = std::move(rewarded_.front());
+    rewarded_.pop_front();
+    return done;
 }
 
 int FakeServices::Count(const std::string& prefix) const {

@@ -17,7 +17,7 @@ public:
     std::set<std::string> samples;   // the A/B samples the player belongs to
 
     void ShowInterstitial(std::function<void()> onComplete, float delay, bool force) override;
-    // Written down only: nothing in the spine asks for one yet.
+    // Written down; the completion waits for CompleteRewarded or TakeRewarded.
     void ShowRewarded(std::function<void(bool earned)> onComplete) override;
     void ReportGameStarted(int level) override;
     void ReportGameFinished(bool won, int score) override;
@@ -28,11 +28,19 @@ public:
     bool CompleteInterstitial();
     // Interstitials asked for and not completed yet.
     size_t waitingInterstitials() const { return interstitials_.size(); }
+    // Delivers the oldest waiting rewarded completion with `earned`; false when none waits.
+    bool CompleteRewarded(bool earned);
+    // Hands out the oldest waiting rewarded completion without calling it (empty when none
+    // waits), for a test that delivers it twice.
+    std::function<void(bool earned)> TakeRewarded();
+    // Rewarded advertisements asked for and not completed yet.
+    size_t waitingRewarded() const { return rewarded_.size(); }
     // How many calls start with `prefix`.
     int Count(const std::string& prefix) const;
 
 private:
     std::deque<std::function<void()>> interstitials_;
+    std::deque<std::function<void(bool)>> rewarded_;
 };
 
 }  // namespace gr::test

@@ -1,0 +1,241 @@
+// What one frame of a shipped level costs: the meadow's first level loaded
+// headless, the run started and steered by the bot, then Engine::Frame timed
+// (logic, animators, tweens and the physics steps). Beside it the physics
+// alone: PhysicsWorld::Step of the same scene, and a bare Bullet world holding
+// the same shapes, stepped by Bullet itself. Each is measured with the track
+// as shipped (copies 1) and with 10 and 100 times its gates, pickups,
+// obstacles and gems: the extra copies stand beside the lanes along the whole
+// track, so the run itself is unchanged and the growth is the cost of
+// objects that are only there.
+#include <benchmark/benchmark.h>
+
+#include <btBulletDynamicsCommon.h>
+
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "app/Bot.h"
+#include "app/GameClasses.h"
+#include "flow/Gamemanager.h"
+#include "flow/Level.h"
+#include "opponents/Enemy.h"
+#include "platform/BoxCollider.h"
+#include "platform/CapsuleCollider.h"
+#include "platform/ContentLoader.h"
+#include "platform/Engine.h"
+#include "platform/PathCreator.h"
+#include "platform/PhysicsWorld.h"
+#include "platform/Rigidbody.h"
+#include "platform/Scene.h"
+#include "platform/SphereCollider.h"
+#include "runner/CharaterUpgradeSystem.h"
+
+#ifndef GR_DEFAULT_CONTENT
+#define GR_DEFAULT_CONTENT "content"
+#endif
+
+namespace {
+
+using namespace gr;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kFrame = 1.0 / 60;
+
+// The meadow with its first level running under the bot.
+class Meadow {
+public:
+    explicit Meadow(int copies) : copies_(copies) {
+        RegisterGameClasses(registry_);
+        AddContentTypes(registry_);
+        engine_ = std::make_unique<Engine>();
+        engine_->log().SetKeepLines(false);
+        engine_->store().OpenInMemory();
+        loader_ = std::make_unique<ContentLoader>(*engine_, registry_, GR_DEFAULT_CONTENT);
+        engine_->SetRegistry(&registry_);
+        engine_->SetSceneBuilder(loader_->Builder());
+        Start();
+    }
+    ~Meadow() { engine_->SetSceneBuilder({}); }
+
+    Engine& engine() { return *engine_; }
+    // One steered frame; the run starts again (untimed by the callers) when it has ended.
+    void Steer() {
+        if (!Running()) Start();
+        bot_.Step(*engine_);
+    }
+    bool Running() const {
+        const CharaterUpgradeSystem* r = runner_.get();
+        return r && r->isGameStart && !r->isPlayerDead;
+    }
+    size_t trackObjects() const { return trackObjects_; }
+
+private:
+    // Loads the scene, has the bot tap start, and adds the extra track objects.
+    void Start() {
+        const std::string error = engine_->LoadSceneNow("Meadow");
+        if (!error.empty()) throw std::runtime_error(error);
+        bot_.SceneLoaded(*engine_);
+        for (int i = 0; i < 120 && !Running(); ++i) {
+            bot_.Step(*engine_);
+            engine_->Frame(kFrame);
+            if (Gamemanager* gm = Gamemanager::instance.get()) runner_ = gm->charater;
+        }
+        if (!Running()) throw std::runtime_error("the run did not start");
+        AddCopies();
+    }
+
+    // copies_ - 1 more of each gate, pickup, obstacle and gem, beside the lanes.
+    void AddCopies() {
+        const CharaterUpgradeSystem& runner = *runner_;
+        const Transform* top = runner.object().transform().parent();
+        SceneObject* holder = top ? engine_->activeScene().Find(top->object().name() + "/TrackObjects") : nullptr;
+        if (!holder) throw std::runtime_error("no TrackObjects in the level");
+        std::vector<SceneObject*> originals;
+        for (Transform* t : holder->transform().children())
+            if (!t->object().GetComponent<Enemy>()) originals.push_back(&t->object());
+        const PathCreator& path = *runner.pathCreator;
+        for (SceneObject* o : originals) {
+            const float d = path.GetClosestDistanceAlongPath(o->transform().position());
+            const vec3 p = path.GetPointAtDistance(d, EndOfPathInstruction::Stop);
+            const vec3 side = glm::normalize(glm::cross(vec3(0, 1, 0), path.GetDirectionAtDistance(d)));
+            const float height = o->transform().position().y - p.y;
+            for (int k = 1; k < copies_; ++k) {
+                const float x = (k % 2 ? 1.f : -1.f) * (5.f + 1.5f * static_cast<float>((k - 1) / 2));
+                engine_->Instantiate(*o, p + side * x + vec3(0, height, 0), o->transform().rotation(),
+                                     &holder->transform());
+            }
+        }
+        trackObjects_ = holder->transform().children().size();
+    }
+
+    int copies_;
+    Registry registry_;  // outlives the engine, which clones with it
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<ContentLoader> loader_;
+    Bot bot_;
+    Ref<CharaterUpgradeSystem> runner_;
+    size_t trackObjects_ = 0;
+};
+
+// Engine::Frame of the running level (the bot's steering between frames is not timed).
+void BM_MeadowFrame(benchmark::State& state) {
+    Meadow meadow(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        meadow.Steer();
+        const auto t0 = Clock::now();
+        meadow.engine().Frame(kFrame);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+    state.counters["trackObjects"] = static_cast<double>(meadow.trackObjects());
+    state.counters["colliders"] = static_cast<double>(meadow.engine().physics().colliderCount());
+}
+BENCHMARK(BM_MeadowFrame)->Arg(1)->Arg(10)->Arg(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// PhysicsWorld::Step alone, one 0.02 s step of the same scene (nothing moves it between steps).
+void BM_PhysicsWorldStep(benchmark::State& state) {
+    Meadow meadow(static_cast<int>(state.range(0)));
+    PhysicsWorld& world = meadow.engine().physics();
+    for (auto _ : state) world.Step(0.02f);
+    state.counters["colliders"] = static_cast<double>(world.colliderCount());
+    state.counters["bodies"] = static_cast<double>(world.bodyCount());
+}
+BENCHMARK(BM_PhysicsWorldStep)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// A bare Bullet world with the scene's shapes: static colliders as collision objects
+// (triggers without contact response), bodies as kinematic or dynamic rigid bodies, the
+// runner's form moved along z every step as the run moves it.
+class RawWorld {
+public:
+    explicit RawWorld(Engine& engine)
+        : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
+        for (SceneObject* root : engine.activeScene().roots()) Add(*root);
+    }
+    ~RawWorld() {
+        for (int i = world_.getNumCollisionObjects() - 1; i >= 0; --i)
+            world_.removeCollisionObject(world_.getCollisionObjectArray()[i]);
+    }
+    void Step() {
+        if (runner_) {
+            btTransform t = runner_->getWorldTransform();
+            t.getOrigin() += btVector3(0, 0, 10 * 0.02f);
+            runner_->setWorldTransform(t);
+        }
+        world_.stepSimulation(0.02f, 0);
+    }
+    int objects() { return world_.getNumCollisionObjects(); }
+
+private:
+    static btCollisionShape* ShapeOf(const Collider& c, const vec3& s) {
+        if (auto* b = dynamic_cast<const BoxCollider*>(&c))
+            return new btBoxShape(btVector3(b->size.x * s.x, b->size.y * s.y, b->size.z * s.z) * 0.5f);
+        if (auto* sp = dynamic_cast<const SphereCollider*>(&c)) return new btSphereShape(sp->radius * s.x);
+        if (auto* cap = dynamic_cast<const CapsuleCollider*>(&c))
+            return new btCapsuleShape(cap->radius * s.x, std::max(0.f, cap->height * s.y - 2 * cap->radius * s.x));
+        return nullptr;
+    }
+    void Add(const SceneObject& o) {
+        if (!o.activeInHierarchy()) return;
+        const Collider* c = o.GetComponent<Collider>();
+        if (c && c->enabled()) {
+            const Transform& t = o.transform();
+            if (btCollisionShape* shape = ShapeOf(*c, glm::abs(t.lossyScale()))) {
+                shapes_.emplace_back(shape);
+                const vec3 p = t.TransformPoint(c->center);
+                const quat q = t.rotation();
+                btTransform pose(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z));
+                const Rigidbody* rb = o.GetComponent<Rigidbody>();
+                if (rb) {
+                    const bool kinematic = rb->isKinematic;
+                    const btScalar mass = kinematic ? 0 : rb->mass;
+                    btVector3 inertia(0, 0, 0);
+                    if (!kinematic) shape->calculateLocalInertia(mass, inertia);
+                    auto body = std::make_unique<btRigidBody>(mass, nullptr, shape, inertia);
+                    body->setWorldTransform(pose);
+                    if (kinematic) {
+                        body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+                        body->setActivationState(DISABLE_DEACTIVATION);
+                        if (!runner_ && o.tag() == "Ragdoll" && o.GetComponent<CapsuleCollider>()) runner_ = body.get();
+                    }
+                    if (c->isTrigger)
+                        body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+                    world_.addRigidBody(body.get());
+                    objects_.push_back(std::move(body));
+                } else {
+                    auto object = std::make_unique<btCollisionObject>();
+                    object->setCollisionShape(shape);
+                    object->setWorldTransform(pose);
+                    if (c->isTrigger)
+                        object->setCollisionFlags(object->getCollisionFlags() |
+                                                  btCollisionObject::CF_NO_CONTACT_RESPONSE);
+                    world_.addCollisionObject(object.get());
+                    objects_.push_back(std::move(object));
+                }
+            }
+        }
+        for (const Transform* child : o.transform().children()) Add(child->object());
+    }
+
+    btDefaultCollisionConfiguration config_;
+    btCollisionDispatcher dispatcher_;
+    btDbvtBroadphase broadphase_;
+    btSequentialImpulseConstraintSolver solver_;
+    btDiscreteDynamicsWorld world_;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes_;
+    std::vector<std::unique_ptr<btCollisionObject>> objects_;
+    btRigidBody* runner_ = nullptr;
+};
+
+// Bullet's own step of the same shapes.
+void BM_RawBulletStep(benchmark::State& state) {
+    Meadow meadow(static_cast<int>(state.range(0)));
+    RawWorld world(meadow.engine());
+    for (auto _ : state) world.Step();
+    state.counters["objects"] = static_cast<double>(world.objects());
+}
+BENCHMARK(BM_RawBulletStep)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

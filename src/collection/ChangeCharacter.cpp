@@ -1,0 +1,186 @@
+#include "collection/ChangeCharacter.h"
+
+#include <string>
+
+#include "flow/Gamemanager.h"
+#include "flow/Level.h"
+#include "platform/Button.h"
+#include "platform/Engine.h"
+#include "platform/FieldCodec.h"
+#include "platform/PublisherServices.h"
+#include "platform/SettingsStore.h"
+#include "runner/CharaterUpgradeSystem.h"
+
+namespace gr {
+
+namespace {
+void Show(const Ref<SceneObject>& o, bool on) {
+    if (o) o->SetActive(on);
+}
+void Show(const Ref<Button>& b, bool on) {
+    if (b) b->object().SetActive(on);
+}
+}  // namespace
+
+void ChangeCharacter::Describe(TypeBuilder<ChangeCharacter>& t) {
+    t.Field("gamemanager", &ChangeCharacter::gamemanager)
+        .Field("startButton", &ChangeCharacter::startButton)
+        .Field("tutorialPanel", &ChangeCharacter::tutorialPanel)
+        .Field("nextButton", &ChangeCharacter::nextButton)
+        .Field("prevButton", &ChangeCharacter::prevButton)
+        .Field("monsterButton", &ChangeCharacter::monsterButton)
+        .Field("selectButton", &ChangeCharacter::selectButton)
+        .Field("claimButton", &ChangeCharacter::claimButton)
+        .Field("initialCharacter", &ChangeCharacter::initialCharacter)
+        .Field("characters", &ChangeCharacter::characters)
+        .Op("ChangeSkin", &ChangeCharacter::ChangeSkin)
+        .Op("Next", &ChangeCharacter::Next)
+        .Op("Prev", &ChangeCharacter::Prev)
+        .Op("Select", &ChangeCharacter::Select)
+        .Op("Claim", &ChangeCharacter::Claim);
+}
+
+void ChangeCharacter::OnStart() {
+    index = 0;
+    Ref<ChangeCharacter> self(this);
+    auto call = [self](void (ChangeCharacter::*op)()) {
+        return [self, op] {
+            if (ChangeCharacter* c = self.get()) (c->*op)();
+        };
+    };
+    // 1. and 2.
+    Show(nextButton, false);
+    Show(prevButton, false);
+    if (nextButton) nextButton->onClick.AddListener(call(&ChangeCharacter::Next));
+    if (prevButton) prevButton->onClick.AddListener(call(&ChangeCharacter::Prev));
+    if (monsterButton) monsterButton->onClick.AddListener(call(&ChangeCharacter::ChangeSkin));
+    // 3. and 4.
+    Show(selectButton, false);
+    Show(claimButton, false);
+    if (selectButton) selectButton->onClick.AddListener(call(&ChangeCharacter::Select));
+    if (claimButton) claimButton->onClick.AddListener(call(&ChangeCharacter::Claim));
+    // 5. The roster: the initial character, then every listed character owned or earned.
+    characters.clear();
+    if (initialCharacter)
+        characters.push_back({initialCharacter, 1});
+    else
+        log().Warning("ChangeCharacter \"" + object().path() + "\" has no initialCharacter; the roster starts without it");
+    if (gamemanager) {
+        for (const auto& c : gamemanager->listOfCharacters) {
+            if (!c) continue;
+            const int owned = store().GetInt(c->characterID + "lockstate", 0);
+            if (owned == 1 || owned == -1) characters.push_back({c, owned});
+        }
+    }
+    // 6.
+    Show(monsterButton, characters.size() >= 2);
+}
+
+void ChangeCharacter::ChangeSkin() {
+    // 1.
+    if (gamemanager && gamemanager->level) {
+        Level& level = *gamemanager->level;
+        Show(level.menuCamera, true);
+        Show(level.startCamera, false);
+    }
+    // 2. and 3.
+    Show(startButton, false);
+    Show(tutorialPanel, false);
+    Show(nextButton, true);
+    Show(prevButton, true);
+    Show(monsterButton, false);
+    // 4. The last roster position of the current character.
+    if (gamemanager && gamemanager->currentCharacter) {
+        const std::string& current = gamemanager->currentCharacter->characterID;
+        for (size_t i = 0; i < characters.size(); ++i)
+            if (characters[i].chr && characters[i].chr->characterID == current) index = static_cast<int>(i);
+    }
+    // 5.
+    SetButtons();
+}
+
+void ChangeCharacter::SetButtons() {
+    if (index < 0 || index >= static_cast<int>(characters.size())) {
+        Show(selectButton, false);
+        Show(claimButton, false);
+        return;
+    }
+    const bool owned = characters[static_cast<size_t>(index)].id == 1;
+    Show(selectButton, owned);
+    Show(claimButton, !owned);
+}
+
+void ChangeCharacter::Next() {
+    if (characters.empty()) return;
+    ++index;
+    if (index >= static_cast<int>(characters.size()) || index < 0) index = 0;
+    ShowOnRunner();
+    SetButtons();
+}
+
+void ChangeCharacter::Prev() {
+    if (characters.empty()) return;
+    --index;
+    if (index < 0 || index >= static_cast<int>(characters.size())) index = static_cast<int>(characters.size()) - 1;
+    ShowOnRunner();
+    SetButtons();
+}
+
+void ChangeCharacter::ShowOnRunner() {
+    // Only a look: nothing is saved and the current character stays.
+    if (!gamemanager || !gamemanager->charater) return;
+    CharaterUpgradeSystem& runner = *gamemanager->charater;
+    runner.characterData = characters[static_cast<size_t>(index)].chr;
+    runner.UpdateCharacter();
+}
+
+void ChangeCharacter::Select() {
+    // 1. and 2. Back to the start menu.
+    Show(startButton, true);
+    Show(tutorialPanel, true);
+    Show(nextButton, false);
+    Show(prevButton, false);
+    Show(monsterButton, true);
+    Show(selectButton, false);
+    Show(claimButton, false);
+    if (index < 0 || index >= static_cast<int>(characters.size()) || !characters[static_cast<size_t>(index)].chr)
+        return;
+    // 3.
+    const std::string id = characters[static_cast<size_t>(index)].chr->characterID;
+    store().SetString("currPlayer", id);
+    store().Save();
+    // 4.
+    if (gamemanager) {
+        gamemanager->SetCharacter(id);
+        gamemanager->updateCharacter.Invoke();
+    }
+}
+
+void ChangeCharacter::Claim() {
+    // A second press while the advertisement runs claims nothing more.
+    if (adPending_) return;
+    PublisherServices* services = engine().services();
+    if (!services) return;
+    adPending_ = true;
+    const int request = ++adRequest_;
+    Ref<ChangeCharacter> self(this);
+    services->ShowRewarded([self, request](bool earned) {
+        if (ChangeCharacter* c = self.get()) c->ClaimCompleted(request, earned);
+    });
+}
+
+void ChangeCharacter::ClaimCompleted(int request, bool earned) {
+    if (!adPending_ || request != adRequest_) return;
+    adPending_ = false;
+    if (!earned) return;
+    if (index < 0 || index >= static_cast<int>(characters.size()) || !characters[static_cast<size_t>(index)].chr)
+        return;
+    UnlockableCharacterData& shown = characters[static_cast<size_t>(index)];
+    store().SetInt(shown.chr->characterID + "lockstate", 1);
+    store().SetString("currPlayer", shown.chr->characterID);
+    store().Save();
+    shown.id = 1;
+    Select();
+}
+
+}  // namespace gr

@@ -1,0 +1,31 @@
+#include "collection/CollectionClasses.h"
+
+#include "collection/ChangeCharacter.h"
+#include "collection/ChangeEnvironment.h"
+#include "collection/CharacterFreeUnlockSystem.h"
+#include "collection/CharacterUnlockData.h"
+#include "collection/CharacterUnlockSystem.h"
+#include "collection/ClaimData.h"
+#include "collection/EnableObjects.h"
+#include "collection/ObjectData.h"
+#include "collection/UnlockableCharacterData.h"
+#include "platform/FieldCodec.h"
+#include "platform/Registry.h"
+
+namespace gr {
+
+void RegisterCollectionClasses(Registry& registry) {
+    // Records first: components name them.
+    registry.AddRecord<UnlockableCharacterData>("UnlockableCharacterData");
+    registry.AddRecord<CharacterUnlockData>("CharacterUnlockData");
+    registry.AddRecord<ClaimData>("ClaimData");
+    registry.AddRecord<ObjectData>("ObjectData");
+
+    registry.AddComponent<ChangeCharacter>("ChangeCharacter");
+    registry.AddComponent<CharacterUnlockSystem>("CharacterUnlockSystem");
+    registry.AddComponent<CharacterFreeUnlockSystem>("CharacterFreeUnlockSystem");
+    registry.AddComponent<EnableObjects>("EnableObjects");
+    registry.AddComponent<ChangeEnvironment>("ChangeEnvironment");
+}
+
+}  // namespace gr

@@ -1,0 +1,11 @@
+#include "collection/ObjectData.h"
+
+#include "platform/FieldCodec.h"
+
+namespace gr {
+
+void ObjectData::Describe(TypeBuilder<ObjectData>& t) {
+    t.Field("character", &ObjectData::character).Field("objectToEnable", &ObjectData::objectToEnable);
+}
+
+}  // namespace gr

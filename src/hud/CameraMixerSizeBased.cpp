@@ -1,0 +1,53 @@
+#include "hud/CameraMixerSizeBased.h"
+
+#include "platform/CameraMixer.h"
+#include "platform/FieldCodec.h"
+#include "platform/Log.h"
+#include "platform/Math.h"
+#include "platform/SceneObject.h"
+
+namespace gr {
+
+void CameraMixerSizeBased::Describe(TypeBuilder<CameraMixerSizeBased>& t) {
+    t.Field("minSize", &CameraMixerSizeBased::minSize)
+        .Field("maxSize", &CameraMixerSizeBased::maxSize)
+        .Field("useObjectReference", &CameraMixerSizeBased::useObjectReference)
+        .Field("m_object", &CameraMixerSizeBased::m_object)
+        .Field("m_size", &CameraMixerSizeBased::m_size)
+        .Field("miximgCamera", &CameraMixerSizeBased::miximgCamera);
+}
+
+void CameraMixerSizeBased::OnUpdate() {
+    // 1.
+    CameraMixer* mixer = miximgCamera.get();
+    if (!mixer) return;
+    // 2.
+    if (useObjectReference && m_object) m_size = m_object->transform().localScale().x;
+    if (!RangeUsable()) return;
+    // 3.
+    ClampSize();
+    // 4-5.
+    const float t = (m_size - minSize) / (maxSize - minSize);
+    mixer->SetWeight(0, 1 - t);
+    mixer->SetWeight(1, t);
+}
+
+void CameraMixerSizeBased::OnValidate() {
+    if (RangeUsable()) ClampSize();
+}
+
+bool CameraMixerSizeBased::RangeUsable() {
+    if (maxSize > minSize) return true;
+    if (!warnedRange_ && hasEngine())
+        log().Warning("CameraMixerSizeBased \"" + object().path() + "\": maxSize " + FormatFloat(maxSize) +
+                      " must be greater than minSize " + FormatFloat(minSize) + "; the weights are left as they are");
+    warnedRange_ = hasEngine();
+    return false;
+}
+
+void CameraMixerSizeBased::ClampSize() {
+    if (!(m_size >= minSize)) m_size = minSize;
+    if (m_size > maxSize) m_size = maxSize;
+}
+
+}  // namespace gr

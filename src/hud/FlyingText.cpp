@@ -1,0 +1,21 @@
+#include "hud/FlyingText.h"
+
+#include "platform/Engine.h"
+#include "platform/FieldCodec.h"
+#include "platform/Label.h"
+
+namespace gr {
+
+void FlyingText::Describe(TypeBuilder<FlyingText>& t) {
+    t.Field("textLabel", &FlyingText::textLabel)
+        .Op("UpdateLabel", &FlyingText::UpdateLabel)
+        .Op("DestroyObject", &FlyingText::DestroyObject);
+}
+
+void FlyingText::UpdateLabel(const std::string& txt) {
+    if (textLabel) textLabel->SetText(txt);
+}
+
+void FlyingText::DestroyObject() { engine().Destroy(&object()); }
+
+}  // namespace gr

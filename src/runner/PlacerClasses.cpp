@@ -1,0 +1,12 @@
+#include "runner/PlacerClasses.h"
+
+#include "platform/Registry.h"
+#include "runner/SplineObjectPlacer.h"
+
+namespace gr {
+
+void RegisterPlacerClasses(Registry& registry) {
+    registry.AddComponent<SplineObjectPlacer>("SplineObjectPlacer");
+}
+
+}  // namespace gr

@@ -1,0 +1,196 @@
+// The bot plays each shipped level through the real program: a fresh data
+// folder with "level" set to the level's number, a headless run of a minute,
+// and the summary it prints.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Bot.h"
+#include "app/GameClasses.h"
+#include "flow/Gamemanager.h"
+#include "flow/Level.h"
+#include "hud/FlyingText.h"
+#include "opponents/Enemy.h"
+#include "platform/ContentLoader.h"
+#include "platform/Engine.h"
+#include "platform/Registry.h"
+#include "platform/Scene.h"
+#include "runner/CharaterUpgradeSystem.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const fs::path kShipped = fs::path(__FILE__).parent_path().parent_path().parent_path() / "content";
+
+// Runs gaterun with `args` (shell-quoted here) and returns its standard output; `code` gets the exit code.
+std::string Gaterun(const std::string& args, int& code) {
+    const std::string command = std::string("'") + GR_GATERUN_BIN + "' " + args + " 2>/dev/null";
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        code = -1;
+        return out;
+    }
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    const int status = pclose(pipe);
+    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+}
+
+// The boss's level of each Meadow level, as authored.
+std::vector<int> BossLevels() {
+    gr::Engine engine;
+    engine.store().OpenInMemory();
+    gr::Registry registry;
+    gr::RegisterGameClasses(registry);
+    gr::AddContentTypes(registry);
+    gr::ContentLoader loader(engine, registry, kShipped.string());
+    gr::Scene scene(engine, "Meadow");
+    EXPECT_EQ(loader.BuildScene("Meadow", scene), "");
+    std::vector<int> levels;
+    if (auto* gm = scene.FindComponent<gr::Gamemanager>(true))
+        for (const auto& level : gm->levels) {
+            const gr::SceneObject* boss = level ? level->mainEnemy.get() : nullptr;
+            const gr::Enemy* e = boss ? boss->GetComponent<gr::Enemy>() : nullptr;
+            levels.push_back(e ? e->playerLevel : 0);
+        }
+    return levels;
+}
+
+class BotTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        data = fs::temp_directory_path() /
+               ("gr_bot_" + std::to_string(::getpid()) + "_" + std::to_string(GetParam()));
+        fs::remove_all(data);
+        int code = 0;
+        Gaterun("store set level " + std::to_string(GetParam()) + " --data '" + data.string() + "'", code);
+        ASSERT_EQ(code, 0);
+    }
+    void TearDown() override { fs::remove_all(data); }
+
+    // A headless run on the shipped content with these extra options; its summary.
+    json Play(const std::string& options) {
+        int code = 0;
+        const std::string out = Gaterun("--headless --content '" + kShipped.string() + "' --data '" + data.string() +
+                                            "' " + options,
+                                        code);
+        EXPECT_EQ(code, 0) << out;
+        json summary = json::parse(out, nullptr, false);
+        EXPECT_TRUE(summary.is_object()) << out;
+        return summary.is_object() ? summary : json::object();
+    }
+
+    fs::path data;
+};
+
+// The bot steers through the whole track, ends above the boss's level and wins the
+// showdown; every gem it picked up on the track reached the counter exactly once (the run
+// stops at the win, before the reward gems of the showdown arrive).
+TEST_P(BotTest, PlaysTheLevelToTheEndOfItsTrack) {
+    const std::vector<int> bosses = BossLevels();
+    ASSERT_GT(bosses.size(), static_cast<size_t>(GetParam()));
+    const json s = Play("--bot --max-seconds 60 --until win");
+    ASSERT_TRUE(s.contains("runEnd")) << s.dump();
+    EXPECT_EQ(s["runEnd"], "end-of-track") << s.dump();
+    EXPECT_EQ(s["losses"], 0);
+    EXPECT_EQ(s["wins"], 1);
+    EXPECT_EQ(s["stoppedBy"], "until:win");
+    EXPECT_EQ(s["store"].value("level", -1), GetParam() + 1);
+    EXPECT_GT(s["levelReached"].get<int>(), bosses[static_cast<size_t>(GetParam())]) << s.dump();
+    const int collected = s["gemsCollected"].get<int>();
+    EXPECT_GE(collected, 10);
+    EXPECT_EQ(s["gemsCredited"].get<int>(), collected);
+    EXPECT_EQ(s["store"].value("gem", -1), collected);
+}
+
+// Nobody steering: the runner keeps to the middle of the track and something there
+// beats it; steering is what gets a runner through.
+TEST_P(BotTest, WithoutSteeringTheRunnerIsBeaten) {
+    const fs::path script = data / "start.json";
+    std::ofstream(script) << R"([{"t": 2.5, "click": "StartButton"}])";
+    const json s = Play("--input '" + script.string() + "' --max-seconds 40 --until loss");
+    EXPECT_EQ(s.value("runEnd", ""), "beaten") << s.dump();
+    EXPECT_EQ(s.value("losses", 0), 1);
+    EXPECT_EQ(s.value("stoppedBy", ""), "until:loss");
+}
+
+// In one process, so that the scene can be looked at: the bot plays the meadow's first
+// level to the end of its track; the enemies it beat on the way are knocked away and
+// removed (their punch landed through the attack clip's event), the others still stand,
+// and the floating level texts and gem sparkles have removed themselves.
+TEST(BotInProcessTest, BeatenEnemiesAreRemovedAndEffectsClearAway) {
+    gr::Registry registry;  // outlives the engine, which clones with it
+    gr::RegisterGameClasses(registry);
+    gr::AddContentTypes(registry);
+    gr::Engine engine;
+    engine.store().OpenInMemory();
+    gr::ContentLoader loader(engine, registry, kShipped.string());
+    engine.SetRegistry(&registry);
+    engine.SetSceneBuilder(loader.Builder());
+    ASSERT_EQ(engine.LoadSceneNow("Meadow"), "");
+    gr::Bot bot;
+    bot.SceneLoaded(engine);
+    auto frames = [&](double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            bot.Step(engine);
+            engine.Frame(1.0 / 60);
+        }
+    };
+    frames(1);
+    gr::Gamemanager* gm = gr::Gamemanager::instance.get();
+    ASSERT_TRUE(gm && gm->level && gm->charater);
+    std::vector<gr::Ref<gr::Enemy>> enemies;
+    gr::Scene& scene = engine.activeScene();
+    for (gr::SceneObject* root : scene.roots()) {
+        std::vector<gr::Enemy*> here;
+        std::function<void(gr::SceneObject&)> walk = [&](gr::SceneObject& o) {
+            if (!o.activeInHierarchy()) return;
+            o.GetComponents(here);
+            for (gr::Transform* c : o.transform().children()) walk(c->object());
+        };
+        walk(*root);
+        for (gr::Enemy* e : here)
+            if (!e->isFinalEnemy) enemies.emplace_back(e);
+    }
+    ASSERT_GE(enemies.size(), 2u);
+
+    // The run, then long enough for the floating texts of its last rise to end.
+    const gr::CharaterUpgradeSystem& runner = *gm->charater;
+    const int loads = engine.sceneLoadCount();
+    for (int i = 0; i < 60 * 40 && runner.isGameStart; ++i) frames(1.0 / 60);
+    frames(1.5);
+    ASSERT_EQ(engine.sceneLoadCount(), loads);
+    EXPECT_FALSE(runner.isGameStart);
+    EXPECT_FALSE(runner.isPlayerDead);
+    EXPECT_FALSE(runner.isPunchTime);
+    int removed = 0;
+    for (const auto& e : enemies) {
+        if (!e) {
+            ++removed;
+            continue;
+        }
+        EXPECT_FALSE(e->isDead) << e->object().path() << " was beaten but never knocked away";
+    }
+    EXPECT_GE(removed, 1);
+    EXPECT_EQ(scene.FindComponent<gr::FlyingText>(true), nullptr);
+    engine.SetSceneBuilder({});
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, BotTest, ::testing::Values(0, 1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Level" + std::to_string(info.param + 1);
+                         });
+
+}  // namespace

@@ -1,0 +1,370 @@
+// The content the game ships with, and what `gaterun validate` says about
+// content that is wrong: a small valid content folder written to a temporary
+// folder, broken one file at a time.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/GameClasses.h"
+#include "app/ValidateCommand.h"
+#include "flow/Gamemanager.h"
+#include "flow/Level.h"
+#include "opponents/Enemy.h"
+#include "platform/ContentLoader.h"
+#include "platform/Engine.h"
+#include "platform/PathCreator.h"
+#include "platform/Registry.h"
+#include "platform/Scene.h"
+#include "runner/CharaterUpgradeSystem.h"
+#include "runner/Gem.h"
+#include "runner/MultiplayerGate.h"
+#include "runner/Obstacles.h"
+#include "runner/PickObjects.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace gr;
+
+const fs::path kShipped = fs::path(__FILE__).parent_path().parent_path().parent_path() / "content";
+
+void WriteFile(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// ---------------------------------------------------------------- the shipped content
+
+TEST(ShippedContentTest, ValidatesClean) {
+    std::ostringstream out;
+    EXPECT_EQ(ValidateCommand::Run(kShipped.string(), out), 0) << out.str();
+    EXPECT_EQ(out.str(), "content ok\n");
+}
+
+class ShippedSceneTest : public ::testing::Test {
+protected:
+    ShippedSceneTest() {
+        engine.store().OpenInMemory();
+        RegisterGameClasses(registry);
+        AddContentTypes(registry);
+    }
+    // Builds a shipped scene (not live).
+    Scene& Build(const std::string& name) {
+        scene = std::make_unique<Scene>(engine, name);
+        std::string error = loader.BuildScene(name, *scene);
+        EXPECT_EQ(error, "");
+        return *scene;
+    }
+    template <class T>
+    static void Gather(SceneObject& o, std::vector<T*>& out) {
+        o.GetComponents(out);
+        for (Transform* child : o.transform().children()) Gather(child->object(), out);
+    }
+
+    Engine engine;
+    Registry registry;
+    ContentLoader loader{engine, registry, kShipped.string()};
+    std::unique_ptr<Scene> scene;
+};
+
+// Every level of the meadow is a complete run: a track with the runner on it, gates of
+// every type, pickups both ways, obstacles, enemies, a boss at the end and a handful of gems.
+TEST_F(ShippedSceneTest, EveryMeadowLevelIsACompleteRun) {
+    Scene& s = Build("Meadow");
+    Gamemanager* gm = s.FindComponent<Gamemanager>(true);
+    ASSERT_TRUE(gm);
+    ASSERT_EQ(gm->levels.size(), 3u);
+    for (const Ref<Level>& levelRef : gm->levels) {
+        ASSERT_TRUE(levelRef);
+        Level& level = *levelRef;
+        SCOPED_TRACE(level.object().name());
+        ASSERT_TRUE(level.mainCharater);
+        const CharaterUpgradeSystem& runner = *level.mainCharater;
+        ASSERT_TRUE(runner.pathCreator);
+        const float length = runner.pathCreator->length();
+        EXPECT_GE(length, 140.f);
+        EXPECT_LE(length, 200.f);
+        ASSERT_TRUE(runner.endPosition);
+        const float end = runner.pathCreator->GetClosestDistanceAlongPath(runner.endPosition->position());
+        EXPECT_EQ(runner.endOfPathInstruction, EndOfPathInstruction::Stop);
+        EXPECT_TRUE(runner.levelUpObject);
+        EXPECT_TRUE(runner.headPosition && runner.headPosition_NoWobble && runner.footPosition);
+        EXPECT_EQ(runner.xMin, -3.f);
+        EXPECT_EQ(runner.xMax, 3.f);
+        EXPECT_GT(runner.dragSpeed, 0.f);
+        ASSERT_EQ(runner.playerDead.wired().size(), 1u);
+        EXPECT_EQ(runner.playerDead.wired()[0].op, "GameFail");
+        ASSERT_EQ(runner.reachedEnd.wired().size(), 1u);
+        EXPECT_EQ(runner.reachedEnd.wired()[0].op, "PlayerReachedEnd");
+
+        std::vector<MultiplayerGate*> gates;
+        std::vector<PickObjects*> pickups;
+        std::vector<Obstacles*> obstacles;
+        std::vector<Gem*> gems;
+        std::vector<Enemy*> enemies;
+        Gather(level.object(), gates);
+        Gather(level.object(), pickups);
+        Gather(level.object(), obstacles);
+        Gather(level.object(), gems);
+        Gather(level.object(), enemies);
+        std::set<GateType> types;
+        for (const MultiplayerGate* g : gates) types.insert(g->gateType);
+        EXPECT_EQ(types.size(), 4u);
+        EXPECT_TRUE(std::any_of(pickups.begin(), pickups.end(), [](auto* p) { return p->LEVEL_CHANGE > 0; }));
+        EXPECT_TRUE(std::any_of(pickups.begin(), pickups.end(), [](auto* p) { return p->LEVEL_CHANGE < 0; }));
+        EXPECT_FALSE(obstacles.empty());
+        EXPECT_GE(gems.size(), 10u);
+        EXPECT_LE(gems.size(), 30u);
+        for (const Gem* g : gems) EXPECT_TRUE(g->pickUpEffect && g->pickDiamond);
+
+        // Track objects lie between the start and the end of the run; the boss waits beyond it.
+        for (MultiplayerGate* g : gates) {
+            const float d = runner.pathCreator->GetClosestDistanceAlongPath(g->object().transform().position());
+            EXPECT_GT(d, 5.f);
+            EXPECT_LT(d, end);
+        }
+        int bosses = 0, onTrack = 0;
+        for (Enemy* e : enemies) {
+            const float d = runner.pathCreator->GetClosestDistanceAlongPath(e->object().transform().position());
+            if (e->isFinalEnemy) {
+                ++bosses;
+                EXPECT_GT(d, end);
+                EXPECT_EQ(&e->object(), level.mainEnemy.get());
+            } else {
+                ++onTrack;
+                EXPECT_LT(d, end);
+            }
+        }
+        EXPECT_EQ(bosses, 1);
+        EXPECT_GE(onTrack, 2);
+    }
+}
+
+// At least four characters, each with a form table of three or more forms of different
+// bodies and sizes.
+TEST_F(ShippedSceneTest, TheRosterHasFourCharactersOfThreeFormsOrMore) {
+    Scene& s = Build("Meadow");
+    Gamemanager* gm = s.FindComponent<Gamemanager>(true);
+    ASSERT_TRUE(gm);
+    EXPECT_GE(gm->listOfCharacters.size(), 4u);
+    std::set<std::string> ids;
+    for (const auto& c : gm->listOfCharacters) {
+        ASSERT_TRUE(c);
+        SCOPED_TRACE(c->characterID);
+        ids.insert(c->characterID);
+        ASSERT_GE(c->levelUpCharater.size(), 3u);
+        std::set<const Template*> bodies;
+        std::set<float> scales;
+        for (const LevelUpData& d : c->levelUpCharater) {
+            bodies.insert(d.objectToSpawn.get());
+            scales.insert(d.scale);
+        }
+        EXPECT_EQ(bodies.size(), c->levelUpCharater.size());
+        EXPECT_EQ(scales.size(), c->levelUpCharater.size());
+    }
+    EXPECT_EQ(ids.size(), gm->listOfCharacters.size());
+}
+
+// ---------------------------------------------------------------- validation of broken content
+
+// A small content folder that validates clean.
+const std::map<std::string, std::string> kValid = {
+    {"game.json", R"({"firstScene": "Loading"})"},
+    {"scenes/Loading.json", R"({"objects": [{"name": "Loader", "components": [
+        {"type": "SceneLoader", "loadingData": [{"maxLevel": 10, "sceneName": "Play"}]}]}]})"},
+    {"scenes/Play.json", R"({"objects": [
+        {"name": "Game", "components": [{"type": "Gamemanager", "flyingImage": "templates/gemImage.json",
+                                          "listOfCharacters": ["characters/hero.json"]}]},
+        {"name": "HUD", "components": [{"type": "UImanager", "levelObject": "templates/dot.json"}]},
+        {"name": "Level1", "children": [
+          {"name": "Runner", "components": [{"type": "CharaterUpgradeSystem",
+                                             "characterData": "characters/hero.json",
+                                             "levelUpObject": "templates/text.json"}]},
+          {"name": "Grunt", "components": [{"type": "Enemy", "playerLevel": 3,
+            "levelUpCharater": [{"id": 3, "objectToSpawn": "templates/form.json"}]}]},
+          {"name": "Gate", "components": [
+            {"type": "Renderer", "material": "materials/add.json"},
+            {"type": "MultiplayerGate", "gateType": "ADD", "LEVEL_CHANGE": 2, "label": "Level1/Gate/Sign",
+             "addMat": "materials/add.json", "ren": "Level1/Gate"}],
+           "children": [{"name": "Sign", "components": [{"type": "Label", "text": "<sprite=1>2"}]}]}]}]})"},
+    {"templates/gemImage.json", R"({"template": {"name": "GemImage",
+        "components": [{"type": "RectTransform"}, {"type": "Image"}]}})"},
+    {"templates/dot.json", R"({"template": {"name": "Dot",
+        "components": [{"type": "Image"}, {"type": "LevelIcon", "image": "Dot"}]}})"},
+    {"templates/text.json", R"({"template": {"name": "Text",
+        "components": [{"type": "Label"}, {"type": "FlyingText", "textLabel": "Text"}]}})"},
+    {"templates/form.json", R"({"template": {"name": "Form", "components": [
+        {"type": "Animator", "controller": "animators/fighter.json"},
+        {"type": "SubCharater", "animController": "Form"},
+        {"type": "Ragdoll"}]}})"},
+    {"animators/fighter.json", R"({"type": "AnimatorController",
+        "parameters": [{"name": "MOVE", "type": "Bool"}, {"name": "POSE", "type": "Trigger"},
+                       {"name": "ATTACK", "type": "Trigger"}, {"name": "DANCE", "type": "Trigger"},
+                       {"name": "DanceFact", "type": "Float"}],
+        "clips": [{"name": "attack", "length": 0.5, "loop": false, "events": [{"time": 0.2, "op": "Attack"}]}],
+        "states": [{"name": "Idle", "motion": {"length": 1}}, {"name": "Attack", "clip": "attack"},
+                   {"name": "Victory", "motion": {"length": 1}}]})"},
+    {"characters/hero.json", R"({"type": "CharacterLevelUpData", "characterID": "hero", "levelUpCharater": [
+        {"id": 1, "objectToSpawn": "templates/form.json", "scale": 1},
+        {"id": 5, "objectToSpawn": "templates/form.json", "scale": 1.5}]})"},
+    {"materials/add.json", R"({"type": "Material", "name": "add", "color": "#40C060"})"},
+};
+
+std::string Character(const std::string& id, const std::string& table) {
+    return R"({"type": "CharacterLevelUpData", "characterID": ")" + id + R"(", "levelUpCharater": )" + table + "}";
+}
+
+// The fixture's gameplay scene with texts replaced: {from, to} pairs.
+std::string PlayWith(const std::vector<std::pair<std::string, std::string>>& edits) {
+    std::string play = kValid.at("scenes/Play.json");
+    for (const auto& [from, to] : edits) {
+        const size_t at = play.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) play.replace(at, from.size(), to);
+    }
+    return play;
+}
+
+struct BrokenCase {
+    const char* name;
+    std::map<std::string, std::string> files;  // replaced or added
+    std::vector<std::string> lines;            // what validate says, in order
+};
+
+class ValidateBrokenTest : public ::testing::TestWithParam<BrokenCase> {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("gr_validate_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        for (const auto& [path, text] : kValid) WriteFile(dir / path, text);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+TEST(ValidateFixtureTest, TheFixtureIsClean) {
+    const fs::path dir = fs::temp_directory_path() / ("gr_validate_clean_" + std::to_string(::getpid()));
+    for (const auto& [path, text] : kValid) WriteFile(dir / path, text);
+    EXPECT_EQ(ValidateCommand::Problems(dir.string()), std::vector<std::string>{});
+    fs::remove_all(dir);
+}
+
+TEST_P(ValidateBrokenTest, SaysWhatIsWrong) {
+    for (const auto& [path, text] : GetParam().files) WriteFile(dir / path, text);
+    EXPECT_EQ(ValidateCommand::Problems(dir.string()), GetParam().lines);
+    std::ostringstream out;
+    EXPECT_EQ(ValidateCommand::Run(dir.string(), out), 1);
+}
+
+const BrokenCase kBroken[] = {
+    {"EmptyFormTable",
+     {{"characters/hero.json", Character("hero", "[]")}},
+     {"characters/hero.json: CharacterLevelUpData.levelUpCharater: the form table is empty; the runner needs a "
+      "form for every level"}},
+    {"FirstIdAboveOneAndIdsNotRising",
+     {{"characters/hero.json",
+       Character("hero", R"([{"id": 2, "objectToSpawn": "templates/form.json"},
+                             {"id": 7, "objectToSpawn": "templates/form.json"},
+                             {"id": 7, "objectToSpawn": "templates/form.json"},
+                             {"id": 4, "objectToSpawn": "templates/form.json"}])")}},
+     {"characters/hero.json: CharacterLevelUpData.levelUpCharater[0].id: the first id is 2; it must be at most 1, "
+      "or levels below it have no form",
+      "characters/hero.json: CharacterLevelUpData.levelUpCharater[2].id: 7 does not rise above the entry before "
+      "(7); ids rise strictly",
+      "characters/hero.json: CharacterLevelUpData.levelUpCharater[3].id: 4 does not rise above the entry before "
+      "(7); ids rise strictly"}},
+    {"EntryWithoutTemplate",
+     {{"characters/hero.json", Character("hero", R"([{"id": 0}])")}},
+     {"characters/hero.json: CharacterLevelUpData.levelUpCharater[0].objectToSpawn: no form template"}},
+    {"CharacterIdIsASavedKey",
+     {{"characters/hero.json", Character("gem", R"([{"id": 1, "objectToSpawn": "templates/form.json"}])")}},
+     {"characters/hero.json: CharacterLevelUpData.characterID: \"gem\" is one of the saved game's own keys"}},
+    {"CharacterIdEndsInLockstate",
+     {{"characters/hero.json", Character("herolockstate", R"([{"id": 1, "objectToSpawn": "templates/form.json"}])")}},
+     {"characters/hero.json: CharacterLevelUpData.characterID: \"herolockstate\" ends in \"lockstate\", the suffix "
+      "of the ownership keys"}},
+    {"CharacterIdMissingOrTaken",
+     {{"characters/hero2.json", Character("hero", R"([{"id": 1, "objectToSpawn": "templates/form.json"}])")},
+      {"characters/nobody.json", Character("", R"([{"id": 1, "objectToSpawn": "templates/form.json"}])")}},
+     {"characters/hero2.json: CharacterLevelUpData.characterID: \"hero\" is also the characterID of "
+      "characters/hero.json",
+      "characters/nobody.json: CharacterLevelUpData.characterID: no characterID; it is the settings key of the "
+      "upgrades"}},
+    {"EnemyWithoutItsLevelsEntry",
+     {{"scenes/Play.json", PlayWith({{R"("playerLevel": 3)", R"("playerLevel": 4)"}})}},
+     {"scenes/Play.json: Level1/Grunt: Enemy.levelUpCharater: no entry has the id 4 (the enemy's playerLevel); an "
+      "enemy takes the entry of exactly its level, so it shows no form and no badge"}},
+    {"EnemyWithEmptyTable",
+     {{"scenes/Play.json",
+       PlayWith({{R"("levelUpCharater": [{"id": 3, "objectToSpawn": "templates/form.json"}])",
+                  R"("levelUpCharater": [])"}})}},
+     {"scenes/Play.json: Level1/Grunt: Enemy.levelUpCharater: the form table is empty; the enemy shows no form"}},
+    {"FormWithoutRagdollOrSubCharater",
+     {{"templates/form.json", R"({"template": {"name": "Form", "components": [{"type": "Animator"}]}})"}},
+     {"characters/hero.json: CharacterLevelUpData.levelUpCharater[0].objectToSpawn: templates/form.json has no "
+      "SubCharater on its root",
+      "characters/hero.json: CharacterLevelUpData.levelUpCharater[0].objectToSpawn: templates/form.json has no "
+      "Ragdoll on its root",
+      "characters/hero.json: CharacterLevelUpData.levelUpCharater[1].objectToSpawn: templates/form.json has no "
+      "SubCharater on its root",
+      "characters/hero.json: CharacterLevelUpData.levelUpCharater[1].objectToSpawn: templates/form.json has no "
+      "Ragdoll on its root",
+      "scenes/Play.json: Level1/Grunt: Enemy.levelUpCharater[0].objectToSpawn: templates/form.json has no "
+      "SubCharater on its root",
+      "scenes/Play.json: Level1/Grunt: Enemy.levelUpCharater[0].objectToSpawn: templates/form.json has no Ragdoll "
+      "on its root"}},
+    {"FormAnimatorMissesWhatTheGameSets",
+     {{"animators/fighter.json", R"({"type": "AnimatorController",
+        "parameters": [{"name": "MOVE", "type": "Trigger"}, {"name": "POSE", "type": "Trigger"},
+                       {"name": "DANCE", "type": "Trigger"}, {"name": "DanceFact", "type": "Float"}],
+        "clips": [{"name": "attack", "length": 0.5, "events": [{"time": 0.2, "op": "Hit"}]}],
+        "states": [{"name": "Idle", "clip": "attack"}]})"}},
+     {"templates/form.json: Form: SubCharater.animController: animators/fighter.json has no Bool parameter \"MOVE\"",
+      "templates/form.json: Form: SubCharater.animController: animators/fighter.json has no Trigger parameter "
+      "\"ATTACK\"",
+      "templates/form.json: Form: SubCharater.animController: animators/fighter.json has no state \"Victory\"",
+      "templates/form.json: Form: SubCharater.animController: animators/fighter.json plays no clip with an event "
+      "calling \"Attack\"; a punch would never land"}},
+    {"FormWithoutAnimator",
+     {{"templates/form.json", R"({"template": {"name": "Form", "components": [
+        {"type": "SubCharater"}, {"type": "Ragdoll"}]}})"}},
+     {"templates/form.json: Form: SubCharater.animController: no animator; the form cannot run, punch or dance (its "
+      "punch lands by an animation event calling Attack)"}},
+    {"TemplatesWithoutTheComponentsTheGameUses",
+     {{"templates/gemImage.json", R"({"template": {"name": "GemImage", "components": [{"type": "Image"}]}})"},
+      {"templates/text.json", R"({"template": {"name": "Text", "components": [{"type": "Label"}]}})"},
+      {"templates/dot.json", R"({"template": {"name": "Dot", "components": [{"type": "Image"}]}})"}},
+     {"scenes/Play.json: Game: Gamemanager.flyingImage: templates/gemImage.json has no RectTransform on its root",
+      "scenes/Play.json: HUD: UImanager.levelObject: templates/dot.json has no LevelIcon on its root",
+      "scenes/Play.json: Level1/Runner: CharaterUpgradeSystem.levelUpObject: templates/text.json has no FlyingText "
+      "on its root"}},
+    {"GateLookOutOfDate",
+     {{"scenes/Play.json", PlayWith({{R"("LEVEL_CHANGE": 2)", R"("LEVEL_CHANGE": 3)"}})}},
+     {"scenes/Play.json: Level1/Gate: MultiplayerGate.label: the label reads \"<sprite=1>2\", the gate's look is "
+      "\"<sprite=1>3\""}},
+    {"GateShowsAnotherTypesMaterial",
+     {{"scenes/Play.json",
+       PlayWith({{R"({"type": "Renderer", "material": "materials/add.json"})",
+                  R"({"type": "Renderer", "material": "materials/mul.json"})"}})},
+      {"materials/mul.json", R"({"type": "Material", "name": "mul"})"}},
+     {"scenes/Play.json: Level1/Gate: MultiplayerGate.ren: the renderer does not show the material of its type "
+      "(materials/add.json)"}},
+    {"EmptySceneTable",
+     {{"scenes/Loading.json", R"({"objects": [{"name": "Loader", "components": [{"type": "SceneLoader"}]}]})"}},
+     {"scenes/Loading.json: Loader: SceneLoader.loadingData: the scene table is empty; it needs at least one row "
+      "(maxLevel, sceneName)"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ValidateBrokenTest, ::testing::ValuesIn(kBroken),
+                         [](const ::testing::TestParamInfo<BrokenCase>& info) { return info.param.name; });
+
+}  // namespace
