@@ -12,6 +12,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "platform/CapsuleCollider.h"
 #include "platform/ContentLoader.h"
 #include "platform/Engine.h"
+#include "platform/Joint.h"
 #include "platform/PathCreator.h"
 #include "platform/PhysicsWorld.h"
 #include "platform/Rigidbody.h"
@@ -145,14 +147,17 @@ BENCHMARK(BM_PhysicsWorldStep)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicr
 
 // A bare Bullet world with the scene's shapes: static colliders as collision objects
 // (triggers without contact response), bodies as kinematic or dynamic rigid bodies, the
-// runner's form moved along z every step as the run moves it.
+// bones' joints as point-to-point constraints, the runner's form moved along z every step
+// as the run moves it.
 class RawWorld {
 public:
     explicit RawWorld(Engine& engine)
         : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
         for (SceneObject* root : engine.activeScene().roots()) Add(*root);
+        for (SceneObject* root : engine.activeScene().roots()) AddJoints(*root);
     }
     ~RawWorld() {
+        for (auto& c : joints_) world_.removeConstraint(c.get());
         for (int i = world_.getNumCollisionObjects() - 1; i >= 0; --i)
             world_.removeCollisionObject(world_.getCollisionObjectArray()[i]);
     }
@@ -165,6 +170,7 @@ public:
         world_.stepSimulation(0.02f, 0);
     }
     int objects() { return world_.getNumCollisionObjects(); }
+    int joints() { return world_.getNumConstraints(); }
 
 private:
     static btCollisionShape* ShapeOf(const Collider& c, const vec3& s) {
@@ -177,44 +183,70 @@ private:
     }
     void Add(const SceneObject& o) {
         if (!o.activeInHierarchy()) return;
+        const Transform& t = o.transform();
         const Collider* c = o.GetComponent<Collider>();
-        if (c && c->enabled()) {
-            const Transform& t = o.transform();
-            if (btCollisionShape* shape = ShapeOf(*c, glm::abs(t.lossyScale()))) {
-                shapes_.emplace_back(shape);
-                const vec3 p = t.TransformPoint(c->center);
-                const quat q = t.rotation();
-                btTransform pose(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z));
-                const Rigidbody* rb = o.GetComponent<Rigidbody>();
-                if (rb) {
-                    const bool kinematic = rb->isKinematic;
-                    const btScalar mass = kinematic ? 0 : rb->mass;
-                    btVector3 inertia(0, 0, 0);
-                    if (!kinematic) shape->calculateLocalInertia(mass, inertia);
-                    auto body = std::make_unique<btRigidBody>(mass, nullptr, shape, inertia);
-                    body->setWorldTransform(pose);
-                    if (kinematic) {
-                        body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-                        body->setActivationState(DISABLE_DEACTIVATION);
-                        if (!runner_ && o.tag() == "Ragdoll" && o.GetComponent<CapsuleCollider>()) runner_ = body.get();
-                    }
-                    if (c->isTrigger)
-                        body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-                    world_.addRigidBody(body.get());
-                    objects_.push_back(std::move(body));
-                } else {
-                    auto object = std::make_unique<btCollisionObject>();
-                    object->setCollisionShape(shape);
-                    object->setWorldTransform(pose);
-                    if (c->isTrigger)
-                        object->setCollisionFlags(object->getCollisionFlags() |
-                                                  btCollisionObject::CF_NO_CONTACT_RESPONSE);
-                    world_.addCollisionObject(object.get());
-                    objects_.push_back(std::move(object));
+        if (c && !c->enabled()) c = nullptr;
+        const Rigidbody* rb = o.GetComponent<Rigidbody>();
+        if (rb && !rb->enabled()) rb = nullptr;
+        btCollisionShape* shape = c ? ShapeOf(*c, glm::abs(t.lossyScale())) : nullptr;
+        // A body without a collider of its own (an inert bone) still moves and holds joints.
+        if (!shape && rb) shape = new btSphereShape(0.01f);
+        if (shape) {
+            shapes_.emplace_back(shape);
+            const vec3 p = t.TransformPoint(c ? c->center : vec3(0));
+            const quat q = t.rotation();
+            const btTransform pose(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z));
+            const bool trigger = c && c->isTrigger;
+            if (rb) {
+                const bool kinematic = rb->isKinematic;
+                const btScalar mass = kinematic ? 0 : rb->mass;
+                btVector3 inertia(0, 0, 0);
+                if (!kinematic) shape->calculateLocalInertia(mass, inertia);
+                auto body = std::make_unique<btRigidBody>(mass, nullptr, shape, inertia);
+                body->setWorldTransform(pose);
+                if (kinematic) {
+                    body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+                    body->setActivationState(DISABLE_DEACTIVATION);
+                    if (!runner_ && c && o.tag() == "Ragdoll" && o.GetComponent<CapsuleCollider>()) runner_ = body.get();
                 }
+                if (trigger)
+                    body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+                if (c)
+                    world_.addRigidBody(body.get());
+                else
+                    world_.addRigidBody(body.get(), btBroadphaseProxy::DefaultFilter, 0);  // touches nothing
+                bodies_[rb] = body.get();
+                objects_.push_back(std::move(body));
+            } else {
+                auto object = std::make_unique<btCollisionObject>();
+                object->setCollisionShape(shape);
+                object->setWorldTransform(pose);
+                if (trigger)
+                    object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+                world_.addCollisionObject(object.get());
+                objects_.push_back(std::move(object));
             }
         }
-        for (const Transform* child : o.transform().children()) Add(child->object());
+        for (const Transform* child : t.children()) Add(child->object());
+    }
+    void AddJoints(const SceneObject& o) {
+        if (!o.activeInHierarchy()) return;
+        const Joint* j = o.GetComponent<Joint>();
+        const Rigidbody* own = o.GetComponent<Rigidbody>();
+        if (j && j->enabled() && own && j->connectedBody) {
+            auto a = bodies_.find(own);
+            auto b = bodies_.find(j->connectedBody.get());
+            if (a != bodies_.end() && b != bodies_.end()) {
+                // The pivot where the joint forms: this bone's anchor, seen from the connected body.
+                const vec3 world = o.transform().TransformPoint(j->anchor);
+                const vec3 other = j->connectedBody->transform().InverseTransformPoint(world);
+                joints_.push_back(std::make_unique<btPoint2PointConstraint>(
+                    *a->second, *b->second, btVector3(j->anchor.x, j->anchor.y, j->anchor.z),
+                    btVector3(other.x, other.y, other.z)));
+                world_.addConstraint(joints_.back().get(), !j->enableCollision);
+            }
+        }
+        for (const Transform* child : o.transform().children()) AddJoints(child->object());
     }
 
     btDefaultCollisionConfiguration config_;
@@ -224,6 +256,8 @@ private:
     btDiscreteDynamicsWorld world_;
     std::vector<std::unique_ptr<btCollisionShape>> shapes_;
     std::vector<std::unique_ptr<btCollisionObject>> objects_;
+    std::vector<std::unique_ptr<btTypedConstraint>> joints_;
+    std::map<const Rigidbody*, btRigidBody*> bodies_;
     btRigidBody* runner_ = nullptr;
 };
 
@@ -233,6 +267,7 @@ void BM_RawBulletStep(benchmark::State& state) {
     RawWorld world(meadow.engine());
     for (auto _ : state) world.Step();
     state.counters["objects"] = static_cast<double>(world.objects());
+    state.counters["joints"] = static_cast<double>(world.joints());
 }
 BENCHMARK(BM_RawBulletStep)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 

@@ -1,9 +1,6 @@
 #include "app/GameClasses.h"
 
-#include "collection/CharacterFreeUnlockSystem.h"
-#include "collection/CharacterUnlockData.h"
-#include "collection/CharacterUnlockSystem.h"
-#include "collection/ClaimData.h"
+#include "collection/CollectionClasses.h"
 #include "events/AnimationEventListner.h"
 #include "events/GameEvent.h"
 #include "events/GameEventData.h"
@@ -49,8 +46,6 @@ void RegisterGameClasses(Registry& registry) {
     registry.AddAsset<GameEvent>("GameEvent");
     registry.AddRecord<GameEventData>("GameEventData");
     registry.AddRecord<LoadingSceneData>("LoadingSceneData");
-    registry.AddRecord<CharacterUnlockData>("CharacterUnlockData");
-    registry.AddRecord<ClaimData>("ClaimData");
 
     // Game flow.
     registry.AddComponent<Gamemanager>("Gamemanager");
@@ -81,8 +76,7 @@ void RegisterGameClasses(Registry& registry) {
     registry.AddComponent<LookAtCamera>("LookAtCamera");
     registry.AddComponent<CameraMixerSizeBased>("CameraMixerSizeBased");
     // Character collection.
-    registry.AddComponent<CharacterUnlockSystem>("CharacterUnlockSystem");
-    registry.AddComponent<CharacterFreeUnlockSystem>("CharacterFreeUnlockSystem");
+    RegisterCollectionClasses(registry);
     // Authoring aids.
     RegisterPlacerClasses(registry);
 }

@@ -152,13 +152,6 @@ public:
     // The price in gems of the upgrade after `bought` upgrades: (n + 2) * (n + 3).
     static int UpgradePrice(int bought) { return (bought + 2) * (bought + 3); }
 
-    // The reward multiplier: 1 + power * (p / e - 1) / 100, rounded to one decimal (ties to
-    // even) in single precision; 1 for a boss level of 0.
-    static float FinalRatio(float power, int p, int e);
-    // The punch power of a stopped value: R(value * 100) / 100 * 100, ties to even, in single
-    // precision; 0 for a value that is not a number.
-    static float PunchPower(float value);
-
 protected:
     // Where the reward burst starts on a screen of this size, in pixels: (W / 2, H - H / 4, 10),
     // divided on integers.
@@ -206,6 +199,12 @@ private:
     Enemy* Boss() const;
     // The runner on the level's mainPlayer, or nullptr.
     CharaterUpgradeSystem* Runner() const;
+    // The reward multiplier: 1 + power * (p / e - 1) / 100, rounded to one decimal (ties to
+    // even) in single precision; 1 for a boss level of 0.
+    static float FinalRatio(float power, int p, int e);
+    // The punch power of a stopped value: R(value * 100) / 100 * 100, ties to even, in single
+    // precision; 0 for a value that is not a number.
+    static float PunchPower(float value);
 
     bool upgradeCheckPending_ = false;  // the character changed; check once its runner has it
     std::vector<Ref<SceneObject>> gemsInFlight_;  // gem images spawned and not yet landed
