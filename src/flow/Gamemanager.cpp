@@ -777,7 +777,7 @@ void Gamemanager::LevelUpCharacter() {
     // 4. The counter runs down to the new balance.
     if (uiManager) uiManager->UpdateGemCount(price);
     // 5. One more upgrade.
-    store().SetInt(id, bought + 1);
+    store().SetInt(id, bought < INT_MAX ? bought + 1 : bought);
     store().Save();
     // 6. The runner rebuilds at its new level and replays its effect.
     if (charater) {
@@ -796,7 +796,7 @@ void Gamemanager::CheckForLevelUpgrade() {
         uiManager->HideLevelUpgradeButton();
         return;
     }
-    const int price = (p + 1) * (p + 2);
+    const int price = UpgradePrice(p - 1);  // p is the bought count plus 1
     if (balance < price)
         uiManager->HideLevelUpgradeButton();
     else

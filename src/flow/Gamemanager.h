@@ -15,6 +15,7 @@
 // the level comparison, then either the boss's strike (a loss) or the power
 // phase (the swinging meter or the tap-to-charge bar), the final punch in
 // slow motion, the boss's flight along the multiplier walls and the win.
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -150,7 +151,12 @@ public:
     void EnemyReachedEnd();
 
     // The price in gems of the upgrade after `bought` upgrades: (n + 2) * (n + 3).
-    static int UpgradePrice(int bought) { return (bought + 2) * (bought + 3); }
+    // Worked out in 64 bits and capped at the largest int, so an odd saved count cannot overflow.
+    static int UpgradePrice(int bought) {
+        long long n = bought < 0 ? 0 : bought;
+        long long price = (n + 2) * (n + 3);
+        return price > INT_MAX ? INT_MAX : static_cast<int>(price);
+    }
 
 protected:
     // Where the reward burst starts on a screen of this size, in pixels: (W / 2, H - H / 4, 10),

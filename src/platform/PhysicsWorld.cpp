@@ -111,6 +111,8 @@ PhysicsWorld::PhysicsWorld(Log& log) : log_(log) {
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get());
     world_->setGravity(ToBt(gravity_));
+    // Only awake objects get their bounds recomputed each step (static ones sleep).
+    world_->setForceUpdateAllAabbs(false);
     placeholder_ = std::make_unique<btSphereShape>(0.05f);
     probeShape_ = std::make_unique<btSphereShape>(1.f);
     probe_ = std::make_unique<btCollisionObject>();
@@ -247,6 +249,9 @@ void PhysicsWorld::Attach(Collider& c, bool rebuildBody) {
         rb->bullet_.triggers.push_back(&c);
     }
     world_->addCollisionObject(o, GroupOf(!rb, rb && rb->bullet_.kinematic), MaskOf(!rb));
+    // A static collider sleeps: Bullet then leaves its bounds alone every step,
+    // and we refresh them only when its transform moves it.
+    if (!rb) o->forceActivationState(ISLAND_SLEEPING);
     s.object = o;
 }
 
@@ -617,6 +622,7 @@ void PhysicsWorld::PushPoses() {
             s.object->setWorldTransform(BodyFrame(*s.body) * Offset(s.centre, s.scale));
         } else if (Transform& t = c->transform(); t.hasChanged) {
             s.object->setWorldTransform(FrameOf(t) * Offset(s.centre, s.scale));
+            world_->updateSingleAabb(s.object);
             seen_.push_back(&t);
         }
     }

@@ -236,11 +236,12 @@ void CharaterUpgradeSystem::UpdateXlimits(float _newAbsoluteLimit) {
 
 int CharaterUpgradeSystem::GetPlayerLevel() const {
     if (!characterData) return -1;
-    return store().GetInt(characterData->characterID, 0) + 1;
+    // An odd saved count (negative, or past the level range) still gives a level in range.
+    return ClampLevel(static_cast<long long>(store().GetInt(characterData->characterID, 0)) + 1);
 }
 
 void CharaterUpgradeSystem::CalculatePlayerLevel() {
-    if (characterData) playerLevel = store().GetInt(characterData->characterID, 0) + 1;
+    if (characterData) playerLevel = GetPlayerLevel();
 }
 
 std::optional<LevelUpData> CharaterUpgradeSystem::GetLevelData() {

@@ -374,6 +374,8 @@ TEST_P(RefusedUpgradeTest, APurchaseTheBalanceDoesNotCoverChangesNothing) {
     EXPECT_EQ(engine.store().GetInt("gem", -1), c.balance);
     EXPECT_EQ(engine.store().GetInt("bruiser", -1), c.bought);
     EXPECT_EQ(runner().playerLevel, level);
+    EXPECT_GE(level, 1);
+    EXPECT_LE(level, 10000000);
     EXPECT_EQ(runner().currentCharacter.get(), form);
     EXPECT_EQ(engine.journal().Count("gems-spent"), 0);
     EXPECT_EQ(GemLabel(), std::to_string(c.balance));
@@ -383,7 +385,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedUpgradeTest,
     ::testing::Values(RefusedCase{"NoGems", 0, 0, "Not enough gems for the upgrade: need 6, have 0"},
                       RefusedCase{"OneShort", 5, 0, "Not enough gems for the upgrade: need 6, have 5"},
-                      RefusedCase{"SecondUpgradeOneShort", 11, 1, "Not enough gems for the upgrade: need 12, have 11"}),
+                      RefusedCase{"SecondUpgradeOneShort", 11, 1, "Not enough gems for the upgrade: need 12, have 11"},
+                      // An odd saved count: the price is capped instead of overflowing.
+                      RefusedCase{"HugeSavedCount", 5, 2147483647,
+                                  "Not enough gems for the upgrade: need 2147483647, have 5"}),
     [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GamemanagerTest, TheUpgradeButtonShowsOnTheStartScreenWhenTheBalanceCoversThePrice) {
