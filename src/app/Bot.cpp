@@ -8,10 +8,12 @@
 #include "flow/Gamemanager.h"
 #include "flow/Level.h"
 #include "opponents/Enemy.h"
+#include "opponents/Slider3D.h"
 #include "platform/BoxCollider.h"
 #include "platform/Button.h"
 #include "platform/CapsuleCollider.h"
 #include "platform/Engine.h"
+#include "platform/Input.h"
 #include "platform/PathCreator.h"
 #include "platform/SphereCollider.h"
 #include "runner/CharaterUpgradeSystem.h"
@@ -83,6 +85,7 @@ void Bot::SceneLoaded(Engine& engine) {
     built_ = false;
     pressed_ = false;
     released_ = false;
+    tapHeld_ = false;
     pointer_ = vec2(kPressX, kPressY);
     target_ = 0;
     next_ = 0;
@@ -92,6 +95,7 @@ void Bot::SceneLoaded(Engine& engine) {
 
 void Bot::Step(Engine& engine) {
     Drive(engine);
+    Power(engine);
     if (countdown_ > 0) {
         --countdown_;
         return;
@@ -119,6 +123,35 @@ Button* Bot::FindWired(Engine& engine, const char* targetClass, const char* op) 
     for (const SceneObject* root : engine.activeScene().roots())
         if (Button* b = FindIn(*root, targetClass, op)) return b;
     return nullptr;
+}
+
+// ---------------------------------------------------------------- power phase
+
+void Bot::Power(Engine& engine) {
+    // Only once the run's drag has ended: the showdown follows the end of the track.
+    if (!released_) return;
+    Input& input = engine.input();
+    if (tapHeld_) {
+        input.Release(pointer_);
+        tapHeld_ = false;
+        return;
+    }
+    Gamemanager* gm = Gamemanager::instance.get();
+    if (!gm) return;
+    if (SceneObject* meter = gm->currentslider.get(); meter && meter->activeInHierarchy()) {
+        Slider3D* s = meter->GetComponent<Slider3D>();
+        if (!s || !s->MoveSlider || !s->enabled() || s->maxRotValue == 0 || s->minRotValue > s->maxRotValue) return;
+        // The tap is seen after the next frame's swing: judge the needle where it will be.
+        const float step = static_cast<float>(engine.clock().deltaTime()) * s->speedFac;
+        const float next = std::clamp(s->rot + (s->flag ? step : -step), s->minRotValue, s->maxRotValue);
+        const float lo = std::abs(s->minRotValue), hi = s->maxRotValue;
+        const float value = (hi - (std::abs(next) + (lo - (lo + std::abs(hi)) * 0.5f))) / hi;
+        if (value < kTapAt) return;
+    } else if (SceneObject* panel = gm->tapToCharageSliderPanel.get(); !panel || !panel->activeInHierarchy()) {
+        return;
+    }
+    input.Press(pointer_);
+    tapHeld_ = true;
 }
 
 // ---------------------------------------------------------------- steering

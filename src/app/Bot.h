@@ -19,6 +19,11 @@
 // plan, gems add a little. The track objects are collected once per scene
 // into a small list sorted by path distance; each frame reads only the part
 // just ahead.
+//
+// The power phase: with a swinging power meter up, it taps when the needle is
+// about to be at the centre (a value near 1); with the tap-to-charge bar up,
+// it presses and releases on alternate frames, so that a release falls on
+// about every other charge tick.
 #include <array>
 #include <vector>
 
@@ -35,6 +40,8 @@ class SceneObject;
 
 class Bot {
 public:
+    // The meter value at which the bot taps (1 is the needle at the centre).
+    static constexpr float kTapAt = 0.95f;
     // Path units ahead of the runner the bot looks at.
     static constexpr float kLookAhead = 25;
     // Sideways units per second the bot's finger moves the form at most.
@@ -80,6 +87,8 @@ private:
 
     // Presses, moves and releases the pointer for the running attempt.
     void Drive(Engine& engine);
+    // Taps the power meter near its centre, or charges the tap-to-charge bar.
+    void Power(Engine& engine);
     // Finds the running attempt's runner; false when there is none yet.
     bool FindRunner();
     // Collects the active level's track objects, sorted by path distance.
@@ -108,6 +117,7 @@ private:
     bool built_ = false;
     bool pressed_ = false;
     bool released_ = false;
+    bool tapHeld_ = false;  // the power phase's finger is down
     vec2 pointer_{kPressX, kPressY};
     float target_ = 0;
     float radius_ = 0.5f;  // the form's half width, for what it touches

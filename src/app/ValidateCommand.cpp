@@ -14,6 +14,7 @@
 #include "hud/LevelIcon.h"
 #include "hud/UImanager.h"
 #include "opponents/Enemy.h"
+#include "opponents/FinalWall.h"
 #include "opponents/Ragdoll.h"
 #include "platform/Animator.h"
 #include "platform/Image.h"
@@ -228,6 +229,11 @@ void CheckSceneObject(SceneObject& o, const std::string& file, std::set<const Te
     for (const auto& c : o.components()) {
         if (c->destroyedFlag()) continue;
         if (auto* e = dynamic_cast<Enemy*>(c.get())) {
+            if (e->isFinalEnemy && e->playerLevel <= 0)
+                problems.push_back(Line(file, path, "Enemy.playerLevel",
+                                        "the boss's level is " + std::to_string(e->playerLevel) +
+                                            "; the reward multiplier divides by it, so a boss needs a level of 1 "
+                                            "or more"));
             const std::string field = "Enemy.levelUpCharater";
             if (e->levelUpCharater.empty()) {
                 problems.push_back(Line(file, path, field, "the form table is empty; the enemy shows no form"));
@@ -250,6 +256,10 @@ void CheckSceneObject(SceneObject& o, const std::string& file, std::set<const Te
                                    "CharaterUpgradeSystem.levelUpObject", problems);
         } else if (auto* hud = dynamic_cast<UImanager*>(c.get())) {
             NeedOnRoot<LevelIcon>(hud->levelObject, "LevelIcon", file, path, "UImanager.levelObject", problems);
+        } else if (auto* row = dynamic_cast<FinalWall*>(c.get())) {
+            if (row->walls.empty())
+                problems.push_back(Line(file, path, "FinalWall.walls",
+                                        "the wall row is empty; the boss would have no wall to fly to"));
         } else if (auto* gate = dynamic_cast<MultiplayerGate*>(c.get())) {
             const std::string want = MultiplayerGate::LabelText(gate->gateType, gate->LEVEL_CHANGE);
             if (!gate->label)

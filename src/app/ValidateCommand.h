@@ -11,6 +11,9 @@
 //     and does not end in "lockstate";
 //   - every Enemy in a scene: a form table that is not empty and holds an
 //     entry whose id is exactly the enemy's playerLevel (its lookup is exact);
+//     a boss (isFinalEnemy) with a playerLevel of 1 or more (the reward
+//     multiplier divides by it);
+//   - every FinalWall in a scene: a row of walls that is not empty;
 //   - templates the game expects to carry components: every form-table
 //     entry's objectToSpawn a SubCharater and a Ragdoll on its root, the game
 //     controller's flyingImage an Image and a RectTransform, the runner's

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,8 @@
 #include "flow/Level.h"
 #include "hud/FlyingText.h"
 #include "opponents/Enemy.h"
+#include "opponents/FinalWall.h"
+#include "opponents/Wall.h"
 #include "platform/ContentLoader.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
@@ -101,7 +105,8 @@ protected:
 TEST_P(BotTest, PlaysTheLevelToTheEndOfItsTrack) {
     const std::vector<int> bosses = BossLevels();
     ASSERT_GT(bosses.size(), static_cast<size_t>(GetParam()));
-    const json s = Play("--bot --max-seconds 60 --until win");
+    const fs::path logFile = data / "run.log";
+    const json s = Play("--bot --max-seconds 60 --until win --log '" + logFile.string() + "'");
     ASSERT_TRUE(s.contains("runEnd")) << s.dump();
     EXPECT_EQ(s["runEnd"], "end-of-track") << s.dump();
     EXPECT_EQ(s["losses"], 0);
@@ -113,6 +118,14 @@ TEST_P(BotTest, PlaysTheLevelToTheEndOfItsTrack) {
     EXPECT_GE(collected, 10);
     EXPECT_EQ(s["gemsCredited"].get<int>(), collected);
     EXPECT_EQ(s["store"].value("gem", -1), collected);
+    // The level's showdown is fully authored: the power meter swung (no fall-back to the
+    // tap-to-charge bar) and the boss flew along the level's own walls.
+    std::ifstream in(logFile);
+    ASSERT_TRUE(in.good()) << logFile;
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("START SLIDER!"), std::string::npos) << log;
+    EXPECT_EQ(log.find("has no FinalWall"), std::string::npos) << log;
+    EXPECT_EQ(log.find("using the tap-to-charge bar"), std::string::npos) << log;
 }
 
 // Nobody steering: the runner keeps to the middle of the track and something there
@@ -185,6 +198,76 @@ TEST(BotInProcessTest, BeatenEnemiesAreRemovedAndEffectsClearAway) {
     }
     EXPECT_GE(removed, 1);
     EXPECT_EQ(scene.FindComponent<gr::FlyingText>(true), nullptr);
+    engine.SetSceneBuilder({});
+}
+
+// The bot's power phase earns a real multiplier: it stops the meter near its centre, so a
+// runner well above its boss wins a ratio above 1 ("final-ratio" holds ratio x 10) on at
+// least one shipped level; every level is won, its boss smashing through walls of its row.
+TEST(BotInProcessTest, PowerPhaseEarnsAMultiplier) {
+    gr::Registry registry;
+    gr::RegisterGameClasses(registry);
+    gr::AddContentTypes(registry);
+    long long best = 0;
+    const size_t levels = BossLevels().size();
+    ASSERT_GE(levels, 1u);
+    for (size_t n = 0; n < levels; ++n) {
+        gr::Engine engine;
+        engine.store().OpenInMemory();
+        engine.store().SetInt("level", static_cast<int>(n));
+        gr::ContentLoader loader(engine, registry, kShipped.string());
+        engine.SetRegistry(&registry);
+        engine.SetSceneBuilder(loader.Builder());
+        ASSERT_EQ(engine.LoadSceneNow("Meadow"), "");
+        gr::Bot bot;
+        bot.SceneLoaded(engine);
+        for (int i = 0; i < 60 * 60 && engine.journal().Count("win") == 0; ++i) {
+            bot.Step(engine);
+            engine.Frame(1.0 / 60);
+        }
+        EXPECT_EQ(engine.journal().Count("win"), 1) << "level " << n + 1;
+        EXPECT_EQ(engine.journal().Count("final-ratio"), 1) << "level " << n + 1;
+        // The boss's body smashed the walls it was carried through.
+        gr::Gamemanager* gm = gr::Gamemanager::instance.get();
+        ASSERT_TRUE(gm && gm->level && gm->level->finalWall);
+        int broken = 0;
+        for (const gr::WallData& entry : gm->level->finalWall->walls)
+            if (const gr::Wall* wall = entry.wall ? entry.wall->GetComponent<gr::Wall>() : nullptr)
+                broken += wall->flag ? 1 : 0;
+        EXPECT_GE(broken, 1) << "level " << n + 1;
+        for (const auto& e : engine.journal().entries())
+            if (e.kind == "final-ratio") best = std::max(best, e.value);
+        engine.SetSceneBuilder({});
+    }
+    EXPECT_GT(best, 10);
+}
+
+// With the tap-to-charge bar instead of the meter, the bot's taps in rhythm charge it: the
+// punch has power and the level is still won.
+TEST(BotInProcessTest, TapsChargeTheBar) {
+    gr::Registry registry;
+    gr::RegisterGameClasses(registry);
+    gr::AddContentTypes(registry);
+    gr::Engine engine;
+    engine.store().OpenInMemory();
+    gr::ContentLoader loader(engine, registry, kShipped.string());
+    engine.SetRegistry(&registry);
+    engine.SetSceneBuilder(loader.Builder());
+    ASSERT_EQ(engine.LoadSceneNow("Meadow"), "");
+    gr::Gamemanager* gm = gr::Gamemanager::instance.get();
+    ASSERT_TRUE(gm);
+    ASSERT_TRUE(gm->tapToCharageSliderPanel && gm->tapToCharageSliderBG);
+    gm->useTapToChargeSlider = true;
+    gr::Bot bot;
+    bot.SceneLoaded(engine);
+    for (int i = 0; i < 60 * 60 && engine.journal().Count("win") == 0; ++i) {
+        bot.Step(engine);
+        engine.Frame(1.0 / 60);
+    }
+    EXPECT_EQ(engine.journal().Count("win"), 1);
+    EXPECT_EQ(gm->currentslider, nullptr);
+    ASSERT_EQ(engine.journal().Count("punch-power"), 1);
+    EXPECT_GT(engine.journal().Sum("punch-power"), 20);
     engine.SetSceneBuilder({});
 }
 

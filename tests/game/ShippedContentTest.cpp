@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -18,8 +19,13 @@
 #include "flow/Gamemanager.h"
 #include "flow/Level.h"
 #include "opponents/Enemy.h"
+#include "opponents/FinalWall.h"
+#include "opponents/Slider3D.h"
+#include "opponents/Wall.h"
 #include "platform/ContentLoader.h"
 #include "platform/Engine.h"
+#include "platform/Image.h"
+#include "platform/Label.h"
 #include "platform/PathCreator.h"
 #include "platform/Registry.h"
 #include "platform/Scene.h"
@@ -145,6 +151,67 @@ TEST_F(ShippedSceneTest, EveryMeadowLevelIsACompleteRun) {
         }
         EXPECT_EQ(bosses, 1);
         EXPECT_GE(onTrack, 2);
+    }
+}
+
+// Every level ends in a wall run the boss is carried into: a FinalWall with a row of 4 to 6
+// breakable walls, ahead of the boss and in flight order, each with a label, its renderers,
+// a broken copy of several pieces and one-decimal multipliers that rise; the carrier waits
+// inactive. The controller spawns a power meter that swings -60..60 and has the
+// tap-to-charge bar in the HUD, hidden.
+TEST_F(ShippedSceneTest, EveryMeadowLevelEndsInAWallRun) {
+    Scene& s = Build("Meadow");
+    Gamemanager* gm = s.FindComponent<Gamemanager>(true);
+    ASSERT_TRUE(gm);
+    ASSERT_TRUE(gm->slider && gm->sliderSpawnPosition);
+    const Slider3D* meter = gm->slider->root().GetComponent<Slider3D>();
+    ASSERT_TRUE(meter);
+    EXPECT_EQ(meter->minRotValue, -60.f);
+    EXPECT_EQ(meter->maxRotValue, 60.f);
+    EXPECT_GT(meter->speedFac, 0.f);
+    EXPECT_TRUE(meter->slider);
+    EXPECT_FALSE(gm->useTapToChargeSlider);
+    ASSERT_TRUE(gm->tapToCharageSliderPanel && gm->tapToCharageSliderBG);
+    EXPECT_FALSE(gm->tapToCharageSliderPanel->activeSelf());
+    EXPECT_GT(gm->tapDelataVal, gm->reductionRateMul);
+    EXPECT_GT(gm->reductionRateMul, 0.f);
+    for (const Ref<Level>& levelRef : gm->levels) {
+        ASSERT_TRUE(levelRef);
+        Level& level = *levelRef;
+        SCOPED_TRACE(level.object().name());
+        ASSERT_TRUE(level.finalWallObject && level.mainEnemy);
+        EXPECT_FALSE(level.finalWallObject->activeSelf());
+        EXPECT_TRUE(level.finalWallCamera && level.finalWinCamera);
+        const FinalWall* row = level.finalWallObject->GetComponent<FinalWall>();
+        ASSERT_TRUE(row);
+        EXPECT_GE(row->walls.size(), 4u);
+        EXPECT_LE(row->walls.size(), 6u);
+        ASSERT_TRUE(row->mainObjectHolder);
+        EXPECT_FALSE(row->mainObjectHolder->object().activeSelf());
+        EXPECT_TRUE(row->gem);
+        EXPECT_GT(row->timeToMoveBetweenOneWall, 0.f);
+        float z = level.mainEnemy->transform().position().z;
+        float mul = 1;
+        for (const WallData& entry : row->walls) {
+            ASSERT_TRUE(entry.wall);
+            const Wall* wall = entry.wall->GetComponent<Wall>();
+            ASSERT_TRUE(wall) << entry.wall->path();
+            EXPECT_TRUE(wall->label);
+            EXPECT_FALSE(wall->rend.empty());
+            ASSERT_TRUE(wall->brokenWall);
+            const int pieces = wall->brokenWall->root().transform().childCount();
+            EXPECT_GE(pieces, 4);
+            EXPECT_LE(pieces, 8);
+            EXPECT_GT(wall->force, 0.f);
+            EXPECT_GT(wall->radius, 0.f);
+            EXPECT_TRUE(wall->layer & (1 << 8)) << "the forms' layer";
+            EXPECT_GT(entry.mul, mul);
+            EXPECT_EQ(entry.mul, std::nearbyint(entry.mul * 10) / 10) << "one decimal";
+            mul = entry.mul;
+            const float wz = entry.wall->transform().position().z;
+            EXPECT_GT(wz, z);
+            z = wz;
+        }
     }
 }
 
@@ -303,6 +370,18 @@ const BrokenCase kBroken[] = {
      {{"scenes/Play.json", PlayWith({{R"("playerLevel": 3)", R"("playerLevel": 4)"}})}},
      {"scenes/Play.json: Level1/Grunt: Enemy.levelUpCharater: no entry has the id 4 (the enemy's playerLevel); an "
       "enemy takes the entry of exactly its level, so it shows no form and no badge"}},
+    {"BossOfLevelZero",
+     {{"scenes/Play.json", PlayWith({{R"("playerLevel": 3)", R"("playerLevel": 0, "isFinalEnemy": true)"},
+                                     {R"({"id": 3, "objectToSpawn")", R"({"id": 0, "objectToSpawn")"}})}},
+     {"scenes/Play.json: Level1/Grunt: Enemy.playerLevel: the boss's level is 0; the reward multiplier divides by "
+      "it, so a boss needs a level of 1 or more"}},
+    {"FinalWallWithoutWalls",
+     {{"scenes/Play.json",
+       PlayWith({{R"({"name": "Level1", "children": [)",
+                  R"({"name": "Level1", "children": [
+          {"name": "FinalWall", "active": false, "components": [{"type": "FinalWall", "walls": []}]},)"}})}},
+     {"scenes/Play.json: Level1/FinalWall: FinalWall.walls: the wall row is empty; the boss would have no wall to "
+      "fly to"}},
     {"EnemyWithEmptyTable",
      {{"scenes/Play.json",
        PlayWith({{R"("levelUpCharater": [{"id": 3, "objectToSpawn": "templates/form.json"}])",
