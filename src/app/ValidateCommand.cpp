@@ -92,7 +92,7 @@ void CheckSceneTable(const Component& loader, const Registry& registry, const Sc
 // in the same flat name space.
 constexpr const char* kFixedKeys[] = {"level", "prevLevel", "oldPlayedSubLevel", "gem", "currPlayer", "nxtPlayer",
                                       "progress"};
-constexpr std::string_view kLockSuffix = "lockstate";
+constexpr std::string_view kLockSuffix = CharacterLevelUpData::kLockStateSuffix;
 
 std::string Line(const std::string& file, const std::string& path, const std::string& field,
                  const std::string& problem) {

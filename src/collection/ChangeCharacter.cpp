@@ -68,7 +68,7 @@ void ChangeCharacter::OnStart() {
     if (gamemanager) {
         for (const auto& c : gamemanager->listOfCharacters) {
             if (!c) continue;
-            const int owned = store().GetInt(c->characterID + "lockstate", 0);
+            const int owned = store().GetInt(c->LockStateKey(), 0);
             if (owned == 1 || owned == -1) characters.push_back({c, owned});
         }
     }
@@ -176,7 +176,7 @@ void ChangeCharacter::ClaimCompleted(int request, bool earned) {
     if (index < 0 || index >= static_cast<int>(characters.size()) || !characters[static_cast<size_t>(index)].chr)
         return;
     UnlockableCharacterData& shown = characters[static_cast<size_t>(index)];
-    store().SetInt(shown.chr->characterID + "lockstate", 1);
+    store().SetInt(shown.chr->LockStateKey(), 1);
     store().SetString("currPlayer", shown.chr->characterID);
     store().Save();
     shown.id = 1;

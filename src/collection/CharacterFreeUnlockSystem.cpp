@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "collection/SavedCharacter.h"
 #include "flow/Gamemanager.h"
 #include "flow/SceneLoader.h"
 #include "platform/Engine.h"
@@ -47,7 +48,7 @@ void CharacterFreeUnlockSystem::OnCreate() { instance = this; }
 
 void CharacterFreeUnlockSystem::OnStart() {
     // 1. The saved character goes to the game controller before it starts.
-    const std::string id = store().GetString("currPlayer", defaultPlayer ? defaultPlayer->characterID : std::string());
+    const std::string id = SavedCharacterId(store(), defaultPlayer);
     if (gamemanager) gamemanager->SetCharacter(id);
     // 2. to 4. The pair authored for this level; the last one wins.
     currentClaimData.reset();
@@ -79,7 +80,7 @@ void CharacterFreeUnlockSystem::OnStart() {
 }
 
 bool CharacterFreeUnlockSystem::Owned(const std::shared_ptr<CharacterLevelUpData>& character) const {
-    return character && store().GetInt(character->characterID + "lockstate", 0) == 1;
+    return character && store().GetInt(character->LockStateKey(), 0) == 1;
 }
 
 void CharacterFreeUnlockSystem::OnGameOver() { StartSequence(ShowOffer()); }
@@ -137,7 +138,7 @@ void CharacterFreeUnlockSystem::ClaimSide(const std::shared_ptr<CharacterLevelUp
         if (!s || !s->adPending_ || request != s->adRequest_) return;
         s->adPending_ = false;
         if (!earned) return;
-        s->store().SetInt(claimed->characterID + "lockstate", 1);
+        s->store().SetInt(claimed->LockStateKey(), 1);
         s->PlayWith(*claimed);
     });
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "collection/SavedCharacter.h"
 #include "flow/Gamemanager.h"
 #include "flow/SceneLoader.h"
 #include "platform/Engine.h"
@@ -51,7 +52,7 @@ void CharacterUnlockSystem::OnCreate() { instance = this; }
 
 void CharacterUnlockSystem::OnStart() {
     // 1. The saved character goes to the game controller before it starts.
-    const std::string id = store().GetString("currPlayer", defaultPlayer ? defaultPlayer->characterID : std::string());
+    const std::string id = SavedCharacterId(store(), defaultPlayer);
     if (gamemanager) gamemanager->SetCharacter(id);
     // 2. and 3. The target of the bar.
     characterInUnlockingState.reset();
@@ -190,7 +191,7 @@ void CharacterUnlockSystem::SliderFillComplete() {
     store().SetString("nxtPlayer", next);
     store().Save();
     // 4.
-    store().SetInt(target->character->characterID + "lockstate", -1);
+    store().SetInt(target->character->LockStateKey(), -1);
     store().Save();
     // 5.
     store().SetInt("progress", 0);
@@ -225,7 +226,7 @@ void CharacterUnlockSystem::ClaimItem() {
         return;
     }
     // 1. to 3.
-    store().SetInt(target->character->characterID + "lockstate", 1);
+    store().SetInt(target->character->LockStateKey(), 1);
     store().SetString("currPlayer", target->character->characterID);
     store().Save();
     // 4.

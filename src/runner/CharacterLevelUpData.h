@@ -21,6 +21,11 @@ public:
     float AdjustScaleFactor = 1;              // multiplies every form's scale
 
     static void Describe(TypeBuilder<CharacterLevelUpData>& t);
+
+    // The suffix of the ownership key, and the key itself: the characterID
+    // followed directly by "lockstate" (0 locked, 1 owned, -1 earned, not claimed).
+    static constexpr const char* kLockStateSuffix = "lockstate";
+    std::string LockStateKey() const { return characterID + kLockStateSuffix; }
 };
 
 }  // namespace gr
