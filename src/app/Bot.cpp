@@ -5,6 +5,9 @@
 #include <cstring>
 #include <limits>
 
+#include "collection/ChangeCharacter.h"
+#include "collection/CharacterFreeUnlockSystem.h"
+#include "collection/CharacterUnlockSystem.h"
 #include "flow/Gamemanager.h"
 #include "flow/Level.h"
 #include "opponents/Enemy.h"
@@ -14,6 +17,7 @@
 #include "platform/CapsuleCollider.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
+#include "platform/LocalServices.h"
 #include "platform/PathCreator.h"
 #include "platform/SphereCollider.h"
 #include "runner/CharaterUpgradeSystem.h"
@@ -61,6 +65,20 @@ Button* FindIn(const SceneObject& o, const char* targetClass, const char* op) {
 
 int Ends(Engine& engine) { return engine.journal().Count("win") + engine.journal().Count("loss"); }
 
+// The object's button when it can be clicked now.
+Button* Clickable(SceneObject* o) {
+    if (!o || !o->activeInHierarchy()) return nullptr;
+    Button* b = o->GetComponent<Button>();
+    return b && b->isActiveAndEnabled() && b->interactable ? b : nullptr;
+}
+Button* Clickable(Button* b) { return b ? Clickable(&b->object()) : nullptr; }
+
+// An advertisement of the local services is on screen.
+bool AdOpen(Engine& engine) {
+    const auto* local = dynamic_cast<const LocalServices*>(engine.services());
+    return local && local->openAds() > 0;
+}
+
 // Half the width across the track of an object's first collider, in world units.
 float HalfWidthOf(const SceneObject& o) {
     const Collider* c = o.GetComponent<Collider>();
@@ -80,6 +98,14 @@ void Bot::SceneLoaded(Engine& engine) {
     startClicked_ = false;
     leaveClicked_ = false;
     endsAtLoad_ = Ends(engine);
+    winsAtLoad_ = engine.journal().Count("win");
+    ++attempts_;
+    upgradeTried_ = false;
+    startScans_ = 0;
+    claimTried_ = false;
+    pick_ = Pick::Idle;
+    pickClaimTried_ = false;
+    picker_ = engine.activeScene().FindComponent<ChangeCharacter>();
     countdown_ = 0;
     runner_.reset();
     built_ = false;
@@ -101,22 +127,107 @@ void Bot::Step(Engine& engine) {
         return;
     }
     countdown_ = scanEvery_ - 1;
-    if (leaveClicked_) return;
-    if (Ends(engine) != endsAtLoad_) {
-        // The attempt is over: leave through the win or lose panel.
-        Button* b = FindWired(engine, kController, "ReloadScene");
-        if (!b) b = FindWired(engine, kController, "RetryLevel");
-        if (b && b->Click()) {
-            leaveClicked_ = true;
+    if (leaveClicked_ || AdOpen(engine)) return;
+    if (Ends(engine) != endsAtLoad_)
+        Leave(engine);
+    else if (!startClicked_)
+        StartScreen(engine);
+}
+
+void Bot::StartScreen(Engine& engine) {
+    Button* start = FindWired(engine, kController, "GameStart");
+    if (!start && pick_ == Pick::Idle) return;  // not on the start screen (yet)
+    // The upgrade button shows a frame after the screen: look again one scan later.
+    if (++startScans_ < 2) return;
+    if (!upgradeTried_) {
+        upgradeTried_ = true;
+        if (Button* up = FindWired(engine, kController, "LevelUpCharacter"); up && up->Click()) {
             ++clicks_;
+            return;
         }
-        return;
     }
-    if (startClicked_) return;
-    if (Button* b = FindWired(engine, kController, "GameStart"); b && b->Click()) {
+    if (!PickCharacter()) return;
+    if (start && start->Click()) {
         startClicked_ = true;
         ++clicks_;
     }
+}
+
+bool Bot::PickCharacter() {
+    ChangeCharacter* cc = picker_.get();
+    if (pick_ == Pick::Done) return true;
+    if (!cc || attempts_ % 3 != 0) {
+        pick_ = Pick::Done;
+        return true;
+    }
+    auto click = [this](Button* b) {
+        if (b && b->Click()) ++clicks_;
+    };
+    switch (pick_) {
+        case Pick::Idle:
+            // The selection button shows only with two characters or more.
+            if (Button* open = Clickable(cc->monsterButton.get())) {
+                click(open);
+                pick_ = Pick::Opened;
+                return false;
+            }
+            pick_ = Pick::Done;
+            return true;
+        case Pick::Opened:
+            click(Clickable(cc->nextButton.get()));
+            pick_ = Pick::Browsed;
+            return false;
+        case Pick::Browsed:
+            // Selecting (directly or after a claim) closes the view.
+            if (!Clickable(cc->nextButton.get())) {
+                pick_ = Pick::Done;
+                return true;
+            }
+            if (Button* select = Clickable(cc->selectButton.get())) {
+                click(select);
+            } else if (Button* claim = Clickable(cc->claimButton.get()); claim && !pickClaimTried_) {
+                pickClaimTried_ = true;
+                click(claim);
+            } else {
+                // Not claimed: browse on to an owned one (the first character always is).
+                click(Clickable(cc->nextButton.get()));
+            }
+            return false;
+        case Pick::Done: break;
+    }
+    return true;
+}
+
+void Bot::Leave(Engine& engine) {
+    if (!claimTried_ && engine.journal().Count("win") > winsAtLoad_) {
+        if (Button* claim = OfferedClaim(); claim && claim->Click()) {
+            claimTried_ = true;
+            ++clicks_;
+            return;
+        }
+    }
+    Button* b = FindWired(engine, kController, "ReloadScene");
+    if (!b) b = FindWired(engine, kController, "RetryLevel");
+    if (b && b->Click()) {
+        leaveClicked_ = true;
+        ++clicks_;
+    }
+}
+
+Button* Bot::OfferedClaim() const {
+    if (const CharacterUnlockSystem* unlock = CharacterUnlockSystem::instance.get()) {
+        if (Button* b = Clickable(unlock->unlockFreeButton.get())) return b;
+        return Clickable(unlock->unlockButton.get());
+    }
+    if (const CharacterFreeUnlockSystem* claim = CharacterFreeUnlockSystem::instance.get()) {
+        // A side whose claim button shows holds a character not owned yet; sides take turns.
+        SceneObject* first = claim->claimButton_left.get();
+        SceneObject* second = claim->claimButton_right.get();
+        if (attempts_ % 2) std::swap(first, second);
+        if (Button* b = Clickable(first)) return b;
+        return Clickable(second);
+    }
+    return nullptr;
 }
 
 Button* Bot::FindWired(Engine& engine, const char* targetClass, const char* op) {

@@ -2,11 +2,17 @@
 // Plays by itself in headless runs, through the buttons and the pointer a
 // person would use.
 //
-// Buttons: on the start screen it clicks the active button wired to the game
-// controller's GameStart, and after a win or a loss it clicks the button
-// wired to ReloadScene or RetryLevel once that is visible. It finds them by
-// the ops their click events are wired to, scanning the active scene every
-// few frames (not every frame); each is clicked once per attempt.
+// Buttons: on the start screen it buys one level upgrade when the upgrade
+// button shows, on every third attempt opens the character selection, shows
+// the next character and plays it (claiming it first when it is earned but
+// not owned), and then clicks the active button wired to the game
+// controller's GameStart. After a win it claims what the collection screen
+// offers (the unlock bar's claim button, or a side of the free claim whose
+// character it does not own yet), once per attempt; then, and after a loss,
+// it clicks the button wired to ReloadScene or RetryLevel once that is
+// visible. While an advertisement is open it waits. It finds buttons by the
+// ops their click events are wired to (or through the screens' fields),
+// scanning the active scene every few frames (not every frame).
 //
 // Steering: once the runner runs (whoever tapped start), the bot presses the
 // pointer once, moves it sideways every frame like a dragging finger and
@@ -33,6 +39,7 @@
 namespace gr {
 
 class Button;
+class ChangeCharacter;
 class CharaterUpgradeSystem;
 class Component;
 class Engine;
@@ -58,6 +65,8 @@ public:
     void Step(Engine& engine);
 
     int clicks() const { return clicks_; }
+    // Attempts begun since the bot was made (gameplay scenes and the loading scene alike).
+    int attempts() const { return attempts_; }
     // Track objects collected for the current attempt (0 before the run starts).
     size_t trackObjectCount() const { return track_.size(); }
     // The lateral offset the bot steers the form to.
@@ -85,6 +94,17 @@ private:
     static constexpr int kLanes = 9;
     static constexpr int kMaxRows = 4;
 
+    // Steps of the character selection on the start screen.
+    enum class Pick { Idle, Opened, Browsed, Done };
+
+    // The start screen: an upgrade, the character selection, then the start tap.
+    void StartScreen(Engine& engine);
+    // One step of the character selection; true once it is over for this attempt.
+    bool PickCharacter();
+    // After the attempt: a claim on the collection screen, then the way on.
+    void Leave(Engine& engine);
+    // The claim button the collection screen shows now, if any.
+    Button* OfferedClaim() const;
     // Presses, moves and releases the pointer for the running attempt.
     void Drive(Engine& engine);
     // Taps the power meter near its centre, or charges the tap-to-charge bar.
@@ -111,7 +131,15 @@ private:
     bool startClicked_ = false;
     bool leaveClicked_ = false;
     int endsAtLoad_ = 0;  // wins plus losses when this attempt began
+    int winsAtLoad_ = 0;
     int clicks_ = 0;
+    int attempts_ = 0;
+    int startScans_ = 0;  // scans that found the start screen
+    bool upgradeTried_ = false;
+    bool claimTried_ = false;      // the collection screen's claim was pressed
+    Pick pick_ = Pick::Idle;
+    bool pickClaimTried_ = false;  // the selection's claim was pressed
+    Ref<ChangeCharacter> picker_;
 
     Ref<CharaterUpgradeSystem> runner_;
     bool built_ = false;

@@ -190,9 +190,13 @@ void CharacterUnlockSystem::SliderFillComplete() {
     }
     store().SetString("nxtPlayer", next);
     store().Save();
-    // 4.
-    store().SetInt(target->character->LockStateKey(), -1);
-    store().Save();
+    // 4. Earned, not claimed yet; a character the player already owns (from a free claim)
+    // stays owned.
+    const std::string key = target->character->LockStateKey();
+    if (store().GetInt(key, 0) != 1) {
+        store().SetInt(key, -1);
+        store().Save();
+    }
     // 5.
     store().SetInt("progress", 0);
     store().Save();

@@ -202,6 +202,20 @@ TEST_F(UnlockTest, TheSkipButtonFollowsTheUnlockButtonAfterOneAndAHalfSeconds) {
     EXPECT_TRUE(Shown("Skip"));
 }
 
+// A character the player already owns (claimed for free in another scene) stays owned when
+// the bar completes on it: it is not set back to earned-but-not-claimed. The order advances
+// as for any other target.
+TEST_F(UnlockTest, AnOwnedTargetStaysOwnedWhenItsBarCompletes) {
+    engine.store().SetInt("progress", 75);
+    engine.store().SetInt("ninjalockstate", 1);
+    StartUnlockScene();
+    Win();
+    EXPECT_TRUE(Shown("UnlockButton"));
+    EXPECT_EQ(SavedInt("ninjalockstate"), 1);
+    EXPECT_EQ(Saved("nxtPlayer"), "golem");
+    EXPECT_EQ(SavedInt("progress"), 0);
+}
+
 TEST_F(UnlockTest, AnAdFreeBuildOffersTheFreeUnlockAndNoSkip) {
     adfree = true;
     engine.store().SetInt("progress", 75);
