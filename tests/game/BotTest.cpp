@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -28,40 +27,37 @@
 #include "platform/Registry.h"
 #include "platform/Scene.h"
 #include "runner/CharaterUpgradeSystem.h"
+#include "support/Gaterun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-const fs::path kShipped = fs::path(__FILE__).parent_path().parent_path().parent_path() / "content";
+const fs::path kShipped = gr::test::ShippedContent();
+using gr::test::Gaterun;
 
-// Runs gaterun with `args` (shell-quoted here) and returns its standard output; `code` gets the exit code.
-std::string Gaterun(const std::string& args, int& code) {
-    const std::string command = std::string("'") + GR_GATERUN_BIN + "' " + args + " 2>/dev/null";
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        code = -1;
-        return out;
-    }
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    const int status = pclose(pipe);
-    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
-}
+// Where each saved level number is played: the scene and the level of its list. Meadow swings
+// the power meter, Harbor has the tap-to-charge bar.
+struct ShippedLevel {
+    int number;
+    const char* scene;
+    size_t index;
+    bool meter;
+};
+const ShippedLevel kLevels[] = {{0, "Meadow", 0, true},  {1, "Meadow", 1, true},  {2, "Meadow", 2, true},
+                                {3, "Harbor", 0, false}, {4, "Harbor", 1, false}, {5, "Harbor", 2, false}};
 
-// The boss's level of each Meadow level, as authored.
-std::vector<int> BossLevels() {
+// The boss's level of each level of the scene, as authored.
+std::vector<int> BossLevels(const std::string& sceneName = "Meadow") {
     gr::Engine engine;
     engine.store().OpenInMemory();
     gr::Registry registry;
     gr::RegisterGameClasses(registry);
     gr::AddContentTypes(registry);
     gr::ContentLoader loader(engine, registry, kShipped.string());
-    gr::Scene scene(engine, "Meadow");
-    EXPECT_EQ(loader.BuildScene("Meadow", scene), "");
+    gr::Scene scene(engine, sceneName);
+    EXPECT_EQ(loader.BuildScene(sceneName, scene), "");
     std::vector<int> levels;
     if (auto* gm = scene.FindComponent<gr::Gamemanager>(true))
         for (const auto& level : gm->levels) {
@@ -79,10 +75,11 @@ protected:
                ("gr_bot_" + std::to_string(::getpid()) + "_" + std::to_string(GetParam()));
         fs::remove_all(data);
         int code = 0;
-        Gaterun("store set level " + std::to_string(GetParam()) + " --data '" + data.string() + "'", code);
+        Gaterun("store set level " + std::to_string(level().number) + " --data '" + data.string() + "'", code);
         ASSERT_EQ(code, 0);
     }
     void TearDown() override { fs::remove_all(data); }
+    const ShippedLevel& level() const { return kLevels[GetParam()]; }
 
     // A headless run on the shipped content with these extra options; its summary.
     json Play(const std::string& options) {
@@ -103,27 +100,28 @@ protected:
 // showdown; every gem it picked up on the track reached the counter exactly once (the run
 // stops at the win, before the reward gems of the showdown arrive).
 TEST_P(BotTest, PlaysTheLevelToTheEndOfItsTrack) {
-    const std::vector<int> bosses = BossLevels();
-    ASSERT_GT(bosses.size(), static_cast<size_t>(GetParam()));
+    const std::vector<int> bosses = BossLevels(level().scene);
+    ASSERT_GT(bosses.size(), level().index);
     const fs::path logFile = data / "run.log";
     const json s = Play("--bot --max-seconds 60 --until win --log '" + logFile.string() + "'");
     ASSERT_TRUE(s.contains("runEnd")) << s.dump();
+    EXPECT_EQ(s["sceneLoads"].back(), level().scene);
     EXPECT_EQ(s["runEnd"], "end-of-track") << s.dump();
     EXPECT_EQ(s["losses"], 0);
     EXPECT_EQ(s["wins"], 1);
     EXPECT_EQ(s["stoppedBy"], "until:win");
-    EXPECT_EQ(s["store"].value("level", -1), GetParam() + 1);
-    EXPECT_GT(s["levelReached"].get<int>(), bosses[static_cast<size_t>(GetParam())]) << s.dump();
+    EXPECT_EQ(s["store"].value("level", -1), level().number + 1);
+    EXPECT_GT(s["levelReached"].get<int>(), bosses[level().index]) << s.dump();
     const int collected = s["gemsCollected"].get<int>();
     EXPECT_GE(collected, 10);
     EXPECT_EQ(s["gemsCredited"].get<int>(), collected);
     EXPECT_EQ(s["store"].value("gem", -1), collected);
-    // The level's showdown is fully authored: the power meter swung (no fall-back to the
-    // tap-to-charge bar) and the boss flew along the level's own walls.
+    // The level's showdown is fully authored: the scene's own power phase (no fall-back
+    // from the meter to the tap-to-charge bar) and the boss flew along the level's own walls.
     std::ifstream in(logFile);
     ASSERT_TRUE(in.good()) << logFile;
     const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(log.find("START SLIDER!"), std::string::npos) << log;
+    EXPECT_EQ(log.find("START SLIDER!") != std::string::npos, level().meter) << log;
     EXPECT_EQ(log.find("has no FinalWall"), std::string::npos) << log;
     EXPECT_EQ(log.find("using the tap-to-charge bar"), std::string::npos) << log;
 }
@@ -271,9 +269,42 @@ TEST(BotInProcessTest, TapsChargeTheBar) {
     engine.SetSceneBuilder({});
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, BotTest, ::testing::Values(0, 1, 2),
+// On every third attempt the bot opens the character selection before the start, shows the
+// next character of the roster and plays it when it is owned; the run then starts with it.
+TEST(BotInProcessTest, EveryThirdAttemptPicksTheNextCharacter) {
+    gr::Registry registry;
+    gr::RegisterGameClasses(registry);
+    gr::AddContentTypes(registry);
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        SCOPED_TRACE("attempt " + std::to_string(attempt));
+        gr::Engine engine;
+        engine.store().OpenInMemory();
+        engine.store().SetInt("ninjalockstate", 1);
+        gr::ContentLoader loader(engine, registry, kShipped.string());
+        engine.SetRegistry(&registry);
+        engine.SetSceneBuilder(loader.Builder());
+        ASSERT_EQ(engine.LoadSceneNow("Meadow"), "");
+        gr::Bot bot;
+        for (int i = 0; i < attempt; ++i) bot.SceneLoaded(engine);
+        gr::Gamemanager* gm = gr::Gamemanager::instance.get();
+        ASSERT_TRUE(gm && gm->charater);
+        for (int i = 0; i < 60 * 10 && !gm->charater->isGameStart; ++i) {
+            bot.Step(engine);
+            engine.Frame(1.0 / 60);
+        }
+        ASSERT_TRUE(gm->charater->isGameStart);
+        ASSERT_TRUE(gm->currentCharacter);
+        EXPECT_EQ(gm->currentCharacter->characterID, attempt == 3 ? "ninja" : "bruiser");
+        EXPECT_EQ(engine.store().GetString("currPlayer", ""), attempt == 3 ? "ninja" : "");
+        EXPECT_EQ(gm->charater->characterData, gm->currentCharacter);
+        engine.SetSceneBuilder({});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, BotTest, ::testing::Range(0, static_cast<int>(std::size(kLevels))),
                          [](const ::testing::TestParamInfo<int>& info) {
-                             return "Level" + std::to_string(info.param + 1);
+                             const ShippedLevel& l = kLevels[info.param];
+                             return std::string(l.scene) + "Level" + std::to_string(l.index + 1);
                          });
 
 }  // namespace

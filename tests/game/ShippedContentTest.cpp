@@ -16,24 +16,35 @@
 
 #include "app/GameClasses.h"
 #include "app/ValidateCommand.h"
+#include "collection/ChangeCharacter.h"
+#include "collection/ChangeEnvironment.h"
+#include "collection/CharacterFreeUnlockSystem.h"
+#include "collection/CharacterUnlockSystem.h"
+#include "collection/EnableObjects.h"
 #include "flow/Gamemanager.h"
 #include "flow/Level.h"
 #include "opponents/Enemy.h"
 #include "opponents/FinalWall.h"
 #include "opponents/Slider3D.h"
 #include "opponents/Wall.h"
+#include "platform/Button.h"
+#include "platform/Camera.h"
 #include "platform/ContentLoader.h"
 #include "platform/Engine.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
+#include "platform/Material.h"
 #include "platform/PathCreator.h"
 #include "platform/Registry.h"
 #include "platform/Scene.h"
+#include "platform/Slider.h"
 #include "runner/CharaterUpgradeSystem.h"
 #include "runner/Gem.h"
 #include "runner/MultiplayerGate.h"
 #include "runner/Obstacles.h"
 #include "runner/PickObjects.h"
+#include "support/FakeServices.h"
+#include "hud/UImanager.h"
 
 namespace {
 
@@ -81,10 +92,20 @@ protected:
     std::unique_ptr<Scene> scene;
 };
 
-// Every level of the meadow is a complete run: a track with the runner on it, gates of
+// The gameplay scenes: Meadow swings the power meter and offers the free claim, Harbor has
+// the tap-to-charge bar and the unlock bar.
+struct GameplayScene {
+    const char* name;
+    bool meter;
+};
+const GameplayScene kScenes[] = {{"Meadow", true}, {"Harbor", false}};
+
+class ShippedGameplayTest : public ShippedSceneTest, public ::testing::WithParamInterface<GameplayScene> {};
+
+// Every level of the scene is a complete run: a track with the runner on it, gates of
 // every type, pickups both ways, obstacles, enemies, a boss at the end and a handful of gems.
-TEST_F(ShippedSceneTest, EveryMeadowLevelIsACompleteRun) {
-    Scene& s = Build("Meadow");
+TEST_P(ShippedGameplayTest, EveryLevelIsACompleteRun) {
+    Scene& s = Build(GetParam().name);
     Gamemanager* gm = s.FindComponent<Gamemanager>(true);
     ASSERT_TRUE(gm);
     ASSERT_EQ(gm->levels.size(), 3u);
@@ -157,10 +178,10 @@ TEST_F(ShippedSceneTest, EveryMeadowLevelIsACompleteRun) {
 // Every level ends in a wall run the boss is carried into: a FinalWall with a row of 4 to 6
 // breakable walls, ahead of the boss and in flight order, each with a label, its renderers,
 // a broken copy of several pieces and one-decimal multipliers that rise; the carrier waits
-// inactive. The controller spawns a power meter that swings -60..60 and has the
-// tap-to-charge bar in the HUD, hidden.
-TEST_F(ShippedSceneTest, EveryMeadowLevelEndsInAWallRun) {
-    Scene& s = Build("Meadow");
+// inactive. The controller has a power meter that swings -60..60 and the tap-to-charge bar
+// in the HUD, hidden; the scene says which of them its showdown uses.
+TEST_P(ShippedGameplayTest, EveryLevelEndsInAWallRun) {
+    Scene& s = Build(GetParam().name);
     Gamemanager* gm = s.FindComponent<Gamemanager>(true);
     ASSERT_TRUE(gm);
     ASSERT_TRUE(gm->slider && gm->sliderSpawnPosition);
@@ -170,7 +191,7 @@ TEST_F(ShippedSceneTest, EveryMeadowLevelEndsInAWallRun) {
     EXPECT_EQ(meter->maxRotValue, 60.f);
     EXPECT_GT(meter->speedFac, 0.f);
     EXPECT_TRUE(meter->slider);
-    EXPECT_FALSE(gm->useTapToChargeSlider);
+    EXPECT_EQ(gm->useTapToChargeSlider, !GetParam().meter);
     ASSERT_TRUE(gm->tapToCharageSliderPanel && gm->tapToCharageSliderBG);
     EXPECT_FALSE(gm->tapToCharageSliderPanel->activeSelf());
     EXPECT_GT(gm->tapDelataVal, gm->reductionRateMul);
@@ -239,6 +260,118 @@ TEST_F(ShippedSceneTest, TheRosterHasFourCharactersOfThreeFormsOrMore) {
     }
     EXPECT_EQ(ids.size(), gm->listOfCharacters.size());
 }
+
+// The character collection of each gameplay scene: the selection in the start menu, one
+// nameplate per character, and the scene's own collection screen after a win (the free
+// claim in Meadow, the unlock bar in Harbor), whose buttons call the screen and whose
+// continue and skip buttons reload the scene; there is no other way on from the win panel.
+TEST_P(ShippedGameplayTest, TheCollectionScreensAreInPlace) {
+    Scene& s = Build(GetParam().name);
+    Gamemanager* gm = s.FindComponent<Gamemanager>(true);
+    ASSERT_TRUE(gm);
+    auto wiredTo = [](SceneObject* o, const char* op) {
+        const Button* b = o ? o->GetComponent<Button>() : nullptr;
+        return b && b->onClick.wired().size() == 1 && b->onClick.wired()[0].op == op;
+    };
+
+    const ChangeCharacter* pick = s.FindComponent<ChangeCharacter>(true);
+    ASSERT_TRUE(pick);
+    EXPECT_EQ(pick->gamemanager.get(), gm);
+    EXPECT_TRUE(pick->startButton && pick->tutorialPanel && pick->nextButton && pick->prevButton &&
+                pick->monsterButton && pick->selectButton && pick->claimButton);
+    ASSERT_TRUE(pick->initialCharacter);
+    EXPECT_EQ(pick->initialCharacter, gm->currentCharacter);
+
+    const EnableObjects* plates = s.FindComponent<EnableObjects>(true);
+    ASSERT_TRUE(plates);
+    EXPECT_TRUE(plates->defaultObject);
+    std::set<const CharacterLevelUpData*> bound;
+    for (const ObjectData& d : plates->objectsToEnable) {
+        EXPECT_TRUE(d.objectToEnable);
+        bound.insert(d.character.get());
+    }
+    for (const auto& c : gm->listOfCharacters) EXPECT_TRUE(bound.count(c.get())) << c->characterID;
+
+    const auto* unlock = s.FindComponent<CharacterUnlockSystem>(true);
+    const auto* claim = s.FindComponent<CharacterFreeUnlockSystem>(true);
+    if (GetParam().meter) {
+        EXPECT_FALSE(unlock);
+        ASSERT_TRUE(claim);
+        EXPECT_EQ(claim->gamemanager.get(), gm);
+        EXPECT_TRUE(claim->randomClaimDataEnabled);
+        EXPECT_FALSE(claim->claimDatas.empty());
+        for (const ClaimData& pair : claim->claimDatas)
+            EXPECT_TRUE(pair.leftCharacter && pair.rightCharacter && pair.leftCharacter != pair.rightCharacter);
+        EXPECT_TRUE(claim->leftIcon && claim->rightIcon && claim->claimPanel && claim->buttonPanel);
+        EXPECT_TRUE(wiredTo(claim->claimButton_left.get(), "ClaimLeftItem"));
+        EXPECT_TRUE(wiredTo(claim->selectButton_left.get(), "ClaimLeftItem"));
+        EXPECT_TRUE(wiredTo(claim->claimButton_right.get(), "ClaimRightItem"));
+        EXPECT_TRUE(wiredTo(claim->selectButton_right.get(), "ClaimRightItem"));
+        EXPECT_TRUE(wiredTo(claim->skipButton.get(), "ReloadScene"));
+        EXPECT_TRUE(wiredTo(claim->contButton.get(), "ReloadScene"));
+    } else {
+        EXPECT_FALSE(claim);
+        ASSERT_TRUE(unlock);
+        EXPECT_EQ(unlock->gamemanager.get(), gm);
+        EXPECT_FALSE(unlock->adfree);
+        ASSERT_FALSE(unlock->characterUnlockDatas.empty());
+        for (const CharacterUnlockData& entry : unlock->characterUnlockDatas) {
+            ASSERT_TRUE(entry.character);
+            EXPECT_NE(entry.character, pick->initialCharacter);
+            const auto& steps = entry.unlockPercentagePerLevel;
+            ASSERT_FALSE(steps.empty());
+            EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()) &&
+                        std::adjacent_find(steps.begin(), steps.end()) == steps.end());
+            EXPECT_GT(steps.front(), 0);
+            EXPECT_EQ(steps.back(), 100);
+        }
+        ASSERT_TRUE(unlock->progressSlider);
+        EXPECT_EQ(unlock->progressSlider->minValue, 0.f);
+        EXPECT_EQ(unlock->progressSlider->maxValue, 100.f);
+        EXPECT_TRUE(unlock->sliderProgressLabel && unlock->maskImage && unlock->icon && unlock->iconSlider);
+        EXPECT_TRUE(unlock->icon && unlock->icon->object().transform().parent());
+        EXPECT_GT(unlock->sliderFillTime, 0.f);
+        EXPECT_TRUE(wiredTo(unlock->unlockButton.get(), "ShowAds"));
+        EXPECT_TRUE(wiredTo(unlock->unlockFreeButton.get(), "ClaimItem"));
+        EXPECT_TRUE(wiredTo(unlock->skipButton.get(), "ReloadScene"));
+        EXPECT_TRUE(wiredTo(unlock->contButton.get(), "ReloadScene"));
+    }
+    ASSERT_TRUE(gm->uiManager && gm->uiManager->gameWinPanel);
+    std::vector<Button*> onWinPanel;
+    Gather(*gm->uiManager->gameWinPanel, onWinPanel);
+    EXPECT_TRUE(onWinPanel.empty());
+}
+
+// The alternative environment of each scene turns on for players in the "ABTEST2" sample:
+// its lamps light up and the sky changes; other players see the scene as authored.
+TEST_P(ShippedGameplayTest, TheAlternativeEnvironmentFollowsTheSample) {
+    for (bool member : {false, true}) {
+        SCOPED_TRACE(member ? "in the sample" : "not in the sample");
+        Engine live;
+        live.store().OpenInMemory();
+        test::FakeServices services;
+        if (member) services.samples.insert("ABTEST2");
+        live.SetServices(&services);
+        ContentLoader liveLoader(live, registry, kShipped.string());
+        live.SetRegistry(&registry);
+        live.SetSceneBuilder(liveLoader.Builder());
+        ASSERT_EQ(live.LoadSceneNow(GetParam().name), "");
+        live.Frame(1.0 / 60);
+        Scene& s = live.activeScene();
+        const SceneObject* lamps = s.Find("Lanterns");
+        ASSERT_TRUE(lamps);
+        const ChangeEnvironment* env = s.FindComponent<ChangeEnvironment>(true);
+        ASSERT_TRUE(env && env->skyBoxMaterial);
+        const Camera* camera = Camera::Main(s);
+        ASSERT_TRUE(camera);
+        EXPECT_EQ(lamps->activeSelf(), member);
+        EXPECT_EQ(camera->backgroundColor == env->skyBoxMaterial->color, member);
+        live.SetSceneBuilder({});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, ShippedGameplayTest, ::testing::ValuesIn(kScenes),
+                         [](const ::testing::TestParamInfo<GameplayScene>& info) { return info.param.name; });
 
 // ---------------------------------------------------------------- validation of broken content
 
