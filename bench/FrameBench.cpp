@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "AllocationCount.h"
 #include "app/Bot.h"
 #include "app/GameClasses.h"
 #include "flow/Gamemanager.h"
@@ -124,12 +125,19 @@ private:
 // Engine::Frame of the running level (the bot's steering between frames is not timed).
 void BM_MeadowFrame(benchmark::State& state) {
     Meadow meadow(static_cast<int>(state.range(0)));
+    long long allocations = 0;
     for (auto _ : state) {
         meadow.Steer();
+        const long long before = AllocationCount();
         const auto t0 = Clock::now();
         meadow.engine().Frame(kFrame);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+        allocations += AllocationCount() - before;
     }
+    // Heap allocations per frame, over whole runs (pickups, gates, level-ups and kills make
+    // some; running along between them makes none).
+    state.counters["allocsPerFrame"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
     state.counters["trackObjects"] = static_cast<double>(meadow.trackObjects());
     state.counters["colliders"] = static_cast<double>(meadow.engine().physics().colliderCount());
 }
