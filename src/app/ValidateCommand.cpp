@@ -9,6 +9,9 @@
 
 #include "app/GameClasses.h"
 #include "app/HeadlessRunner.h"
+#include "collection/ChangeCharacter.h"
+#include "collection/CharacterFreeUnlockSystem.h"
+#include "collection/CharacterUnlockSystem.h"
 #include "flow/Gamemanager.h"
 #include "hud/FlyingText.h"
 #include "hud/LevelIcon.h"
@@ -223,6 +226,33 @@ void CheckCharacterIds(const std::vector<std::pair<std::string, const CharacterL
 }
 
 // What the game reads of the components of one scene object.
+// The unlock order: every entry a character, and percentages that rise from above 0 to
+// exactly 100, each once (the bar completes only on 100).
+void CheckUnlockOrder(const CharacterUnlockSystem& unlock, const std::string& file, const std::string& path,
+                      std::vector<std::string>& problems) {
+    const std::string field = "CharacterUnlockSystem.characterUnlockDatas";
+    for (size_t i = 0; i < unlock.characterUnlockDatas.size(); ++i) {
+        const CharacterUnlockData& entry = unlock.characterUnlockDatas[i];
+        const std::string which =
+            "entry " + std::to_string(i) + (entry.character ? " (" + Quoted(entry.character->characterID) + ")" : "");
+        if (!entry.character) problems.push_back(Line(file, path, field, which + " has no character"));
+        const std::vector<int>& steps = entry.unlockPercentagePerLevel;
+        if (steps.empty()) {
+            problems.push_back(Line(file, path, field, which + ": no percentages; its bar would never fill"));
+            continue;
+        }
+        bool rising = steps.front() > 0;
+        for (size_t k = 1; k < steps.size(); ++k) rising = rising && steps[k] > steps[k - 1];
+        if (!rising || steps.back() > 100)
+            problems.push_back(Line(file, path, field,
+                                    which + ": the percentages must rise from above 0, each once, up to 100"));
+        else if (steps.back() != 100)
+            problems.push_back(Line(file, path, field,
+                                    which + ": the last percentage is " + std::to_string(steps.back()) +
+                                        "; the character is earned only when the bar reaches 100"));
+    }
+}
+
 void CheckSceneObject(SceneObject& o, const std::string& file, std::set<const Template*>& seen,
                       std::vector<std::string>& problems) {
     const std::string path = o.path();
@@ -260,6 +290,29 @@ void CheckSceneObject(SceneObject& o, const std::string& file, std::set<const Te
             if (row->walls.empty())
                 problems.push_back(Line(file, path, "FinalWall.walls",
                                         "the wall row is empty; the boss would have no wall to fly to"));
+        } else if (auto* unlock = dynamic_cast<CharacterUnlockSystem*>(c.get())) {
+            CheckUnlockOrder(*unlock, file, path, problems);
+        } else if (auto* claim = dynamic_cast<CharacterFreeUnlockSystem*>(c.get())) {
+            for (size_t i = 0; i < claim->claimDatas.size(); ++i) {
+                const ClaimData& pair = claim->claimDatas[i];
+                if (!pair.leftCharacter || !pair.rightCharacter)
+                    problems.push_back(Line(file, path, "CharacterFreeUnlockSystem.claimDatas",
+                                            "pair " + std::to_string(i) + " (level " + std::to_string(pair.level) +
+                                                ") lacks its " + (pair.leftCharacter ? "right" : "left") +
+                                                " character"));
+            }
+        } else if (auto* pick = dynamic_cast<ChangeCharacter*>(c.get())) {
+            if (!pick->initialCharacter)
+                problems.push_back(Line(file, path, "ChangeCharacter.initialCharacter",
+                                        "no initial character; the selection's roster starts with the character "
+                                        "every player owns"));
+            else if (Gamemanager* gm = pick->gamemanager.get();
+                     gm && std::find(gm->listOfCharacters.begin(), gm->listOfCharacters.end(),
+                                     pick->initialCharacter) == gm->listOfCharacters.end())
+                problems.push_back(Line(file, path, "ChangeCharacter.initialCharacter",
+                                        Quoted(pick->initialCharacter->characterID) +
+                                            " is not in the game controller's listOfCharacters; selecting it "
+                                            "would not make it the current character"));
         } else if (auto* gate = dynamic_cast<MultiplayerGate*>(c.get())) {
             const std::string want = MultiplayerGate::LabelText(gate->gateType, gate->LEVEL_CHANGE);
             if (!gate->label)
@@ -317,8 +370,18 @@ void CheckGameData(Engine& engine, ContentLoader& loader, const std::string& con
     for (const std::string& name : loader.SceneNames()) {
         Scene scene(engine, name);
         if (!loader.BuildScene(name, scene).empty()) continue;  // told by ValidateAll
-        for (SceneObject* root : scene.roots())
+        std::vector<Component*> unlock, claim;
+        for (SceneObject* root : scene.roots()) {
             CheckSceneObject(*root, "scenes/" + name + ".json", seen, problems);
+            Collect(*root, "CharacterUnlockSystem", unlock);
+            Collect(*root, "CharacterFreeUnlockSystem", claim);
+        }
+        // After a win the game hands over to the unlock bar when the scene has one, else to the
+        // free claim: a scene with both would never show the claim.
+        if (unlock.size() + claim.size() > 1)
+            problems.push_back("scenes/" + name + ".json: the scene holds " + std::to_string(unlock.size()) +
+                               " CharacterUnlockSystem and " + std::to_string(claim.size()) +
+                               " CharacterFreeUnlockSystem; a gameplay scene holds at most one of them");
     }
 }
 

@@ -570,6 +570,38 @@ const BrokenCase kBroken[] = {
       {"materials/mul.json", R"({"type": "Material", "name": "mul"})"}},
      {"scenes/Play.json: Level1/Gate: MultiplayerGate.ren: the renderer does not show the material of its type "
       "(materials/add.json)"}},
+    {"CollectionScreensThatCannotWork",
+     {{"scenes/Play.json",
+       PlayWith({{R"({"name": "HUD",)",
+                  R"({"name": "Unlock", "components": [{"type": "CharacterUnlockSystem", "characterUnlockDatas": [
+                        {"character": "characters/hero.json", "unlockPercentagePerLevel": [50, 90]},
+                        {"unlockPercentagePerLevel": [50, 40, 100]},
+                        {"character": "characters/hero.json"}]}]},
+                     {"name": "Claim", "components": [{"type": "CharacterFreeUnlockSystem", "claimDatas": [
+                        {"level": 2, "leftCharacter": "characters/hero.json"}]}]},
+                     {"name": "Pick", "components": [{"type": "ChangeCharacter", "gamemanager": "Game"}]},
+                     {"name": "HUD",)"}})}},
+     {"scenes/Play.json: Unlock: CharacterUnlockSystem.characterUnlockDatas: entry 0 (\"hero\"): the last "
+      "percentage is 90; the character is earned only when the bar reaches 100",
+      "scenes/Play.json: Unlock: CharacterUnlockSystem.characterUnlockDatas: entry 1 has no character",
+      "scenes/Play.json: Unlock: CharacterUnlockSystem.characterUnlockDatas: entry 1: the percentages must rise "
+      "from above 0, each once, up to 100",
+      "scenes/Play.json: Unlock: CharacterUnlockSystem.characterUnlockDatas: entry 2 (\"hero\"): no percentages; "
+      "its bar would never fill",
+      "scenes/Play.json: Claim: CharacterFreeUnlockSystem.claimDatas: pair 0 (level 2) lacks its right character",
+      "scenes/Play.json: Pick: ChangeCharacter.initialCharacter: no initial character; the selection's roster "
+      "starts with the character every player owns",
+      "scenes/Play.json: the scene holds 1 CharacterUnlockSystem and 1 CharacterFreeUnlockSystem; a gameplay "
+      "scene holds at most one of them"}},
+    {"InitialCharacterNotInTheRoster",
+     {{"scenes/Play.json",
+       PlayWith({{R"({"name": "HUD",)",
+                  R"({"name": "Pick", "components": [{"type": "ChangeCharacter", "gamemanager": "Game",
+                                                      "initialCharacter": "characters/other.json"}]},
+                     {"name": "HUD",)"}})},
+      {"characters/other.json", Character("other", R"([{"id": 1, "objectToSpawn": "templates/form.json"}])")}},
+     {"scenes/Play.json: Pick: ChangeCharacter.initialCharacter: \"other\" is not in the game controller's "
+      "listOfCharacters; selecting it would not make it the current character"}},
     {"EmptySceneTable",
      {{"scenes/Loading.json", R"({"objects": [{"name": "Loader", "components": [{"type": "SceneLoader"}]}]})"}},
      {"scenes/Loading.json: Loader: SceneLoader.loadingData: the scene table is empty; it needs at least one row "
