@@ -156,11 +156,15 @@ BENCHMARK(BM_PhysicsWorldStep)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicr
 // A bare Bullet world with the scene's shapes: static colliders as collision objects
 // (triggers without contact response), bodies as kinematic or dynamic rigid bodies, the
 // bones' joints as point-to-point constraints, the runner's form moved along z every step
-// as the run moves it.
+// as the run moves it. Quiet: the static objects set up as Bullet allows, asleep (so that
+// their bounds are not recomputed at every step and pairs of two sleeping objects are not
+// looked at) and in the static filter group (so that they never pair with each other);
+// they stay in Bullet's object list, which Bullet walks at every step.
 class RawWorld {
 public:
-    explicit RawWorld(Engine& engine)
-        : dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
+    explicit RawWorld(Engine& engine, bool quiet = false)
+        : quiet_(quiet), dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
+        if (quiet_) world_.setForceUpdateAllAabbs(false);
         for (SceneObject* root : engine.activeScene().roots()) Add(*root);
         for (SceneObject* root : engine.activeScene().roots()) AddJoints(*root);
     }
@@ -231,7 +235,13 @@ private:
                 object->setWorldTransform(pose);
                 if (trigger)
                     object->setCollisionFlags(object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-                world_.addCollisionObject(object.get());
+                if (quiet_) {
+                    world_.addCollisionObject(object.get(), btBroadphaseProxy::StaticFilter,
+                                              btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+                    object->forceActivationState(ISLAND_SLEEPING);
+                } else {
+                    world_.addCollisionObject(object.get());
+                }
                 objects_.push_back(std::move(object));
             }
         }
@@ -257,6 +267,7 @@ private:
         for (const Transform* child : o.transform().children()) AddJoints(child->object());
     }
 
+    bool quiet_;
     btDefaultCollisionConfiguration config_;
     btCollisionDispatcher dispatcher_;
     btDbvtBroadphase broadphase_;
@@ -278,6 +289,16 @@ void BM_RawBulletStep(benchmark::State& state) {
     state.counters["joints"] = static_cast<double>(world.joints());
 }
 BENCHMARK(BM_RawBulletStep)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// The same with the static objects quiet: what is left is what Bullet costs per object in its list.
+void BM_RawBulletQuietStep(benchmark::State& state) {
+    Meadow meadow(static_cast<int>(state.range(0)));
+    RawWorld world(meadow.engine(), true);
+    for (auto _ : state) world.Step();
+    state.counters["objects"] = static_cast<double>(world.objects());
+    state.counters["joints"] = static_cast<double>(world.joints());
+}
+BENCHMARK(BM_RawBulletQuietStep)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

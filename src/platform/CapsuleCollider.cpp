@@ -43,4 +43,12 @@ uint64_t CapsuleCollider::ShapeKey() const {
     return HashBytes(&direction, sizeof direction, HashBytes(&height, sizeof height, HashBytes(&radius, sizeof radius)));
 }
 
+std::span<const std::byte> CapsuleCollider::ShapeFields() const {
+    // radius, height and direction, declared in a row (three 4-byte fields, nothing between them).
+    const auto* from = reinterpret_cast<const std::byte*>(&radius);
+    const auto* to = reinterpret_cast<const std::byte*>(&direction + 1);
+    if (to - from != static_cast<std::ptrdiff_t>(sizeof radius + sizeof height + sizeof direction)) return {};
+    return {from, to};
+}
+
 }  // namespace gr

@@ -20,6 +20,10 @@ Collider::~Collider() {
     if (bullet_.world) bullet_.world->Remove(*this);
 }
 
+void Collider::Follow::Moved() {
+    if (self && self->bullet_.world) self->bullet_.world->Moved(*self);
+}
+
 Rigidbody* Collider::attachedRigidbody() const { return bullet_.body; }
 
 void Collider::OnEnable() { engine().physics().Add(*this); }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 
 #include "platform/Collider.h"
 #include "platform/Joint.h"
@@ -117,6 +118,7 @@ PhysicsWorld::PhysicsWorld(Log& log) : log_(log) {
     probeShape_ = std::make_unique<btSphereShape>(1.f);
     probe_ = std::make_unique<btCollisionObject>();
     probe_->setCollisionShape(probeShape_.get());
+    moved_.reserve(256);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -138,8 +140,12 @@ PhysicsWorld::~PhysicsWorld() {
     }
     for (Collider* c : colliders_) {
         Detach(*c, false);
-        c->bullet_.world = nullptr;
+        auto& s = c->bullet_;
+        if (Transform* t = s.follow.watched()) t->RemoveWatch(s.follow);
+        s.movedSlot = -1;
+        s.world = nullptr;
     }
+    moved_.clear();
     for (Rigidbody* rb : bodies_) {
         auto& s = rb->bullet_;
         delete s.body;
@@ -202,6 +208,12 @@ void PhysicsWorld::Add(Collider& c) {
     s.id = nextId_++;
     s.slot = colliders_.size();
     colliders_.push_back(&c);
+    s.follow.self = &c;
+    s.movedSlot = -1;
+    Transform& t = c.transform();
+    t.AddWatch(s.follow);
+    // Moved before it joined and not yet seen: placed again at the next step, like any move.
+    if (t.hasChanged) Moved(c);
     Attach(c, true);
 }
 
@@ -210,18 +222,82 @@ void PhysicsWorld::Remove(Collider& c) {
     if (s.world != this) return;
     Detach(c, true);
     SwapRemove(colliders_, &c, s.slot);
+    if (s.movedSlot >= 0) moved_[static_cast<size_t>(s.movedSlot)] = nullptr;
+    s.movedSlot = -1;
+    if (Transform* t = s.follow.watched()) t->RemoveWatch(s.follow);
     s.world = nullptr;
     s.id = 0;
 }
 
-uint64_t PhysicsWorld::KeyOf(const Collider& c) { return HashBytes(&c.center, sizeof(vec3), c.ShapeKey()); }
+void PhysicsWorld::Moved(Collider& c) {
+    auto& s = c.bullet_;
+    if (s.world != this || s.movedSlot >= 0) return;
+    s.movedSlot = static_cast<int>(moved_.size());
+    moved_.push_back(&c);
+}
+
+void PhysicsWorld::Remember(Collider& c) {
+    auto& s = c.bullet_;
+    s.trigger = c.isTrigger;
+    std::memcpy(s.written, &c.center, sizeof(vec3));
+    const std::span<const std::byte> fields = c.ShapeFields();
+    const auto* self = reinterpret_cast<const std::byte*>(&c);
+    const std::ptrdiff_t at = fields.data() - self;
+    constexpr size_t room = sizeof s.written - sizeof(vec3);
+    if (!fields.empty() && fields.size() <= room && fields.size() % 4 == 0 && at >= 0 && at % 4 == 0 &&
+        at <= 0xffff) {
+        s.shapeAt = static_cast<uint16_t>(at);
+        s.shapeBytes = static_cast<uint8_t>(fields.size());
+        std::memcpy(s.written + 3, fields.data(), fields.size());
+        s.key = 0;
+    } else {
+        s.shapeAt = 0;
+        s.shapeBytes = 0;
+        s.key = c.ShapeKey();
+    }
+}
+
+inline bool PhysicsWorld::Rewritten(const Collider& c) {
+    // Word by word and bit for bit (a NaN written by code equals itself).
+    const auto& s = c.bullet_;
+    auto differs = [](const void* live, const uint32_t* copy, size_t words) {
+        uint32_t any = 0;
+        for (size_t i = 0; i < words; ++i) {
+            uint32_t w;
+            std::memcpy(&w, static_cast<const unsigned char*>(live) + 4 * i, 4);
+            any |= w ^ copy[i];
+        }
+        return any != 0;
+    };
+    if (c.isTrigger != s.trigger || differs(&c.center, s.written, 3)) return true;
+    if (s.shapeBytes == 0) return c.ShapeKey() != s.key;
+    return differs(reinterpret_cast<const unsigned char*>(&c) + s.shapeAt, s.written + 3, s.shapeBytes / 4u);
+}
+
+void PhysicsWorld::PlaceStatic(btCollisionObject* o) {
+    // What btCollisionWorld::addCollisionObject does, less joining the object
+    // list: Bullet walks that list at every step (bounds of awake objects,
+    // islands, kinematic state) and would only skip a static object there.
+    // Pairs, contacts and queries all start from the broadphase entry.
+    btVector3 lo, hi;
+    o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+    o->setBroadphaseHandle(broadphase_->createProxy(lo, hi, o->getCollisionShape()->getShapeType(), o,
+                                                    GroupOf(true, false), MaskOf(true), dispatcher_.get()));
+}
+
+void PhysicsWorld::LiftStatic(btCollisionObject* o) {
+    btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+    if (!proxy) return;
+    broadphase_->getOverlappingPairCache()->cleanProxyFromPairs(proxy, dispatcher_.get());
+    broadphase_->destroyProxy(proxy, dispatcher_.get());
+    o->setBroadphaseHandle(nullptr);
+}
 
 void PhysicsWorld::Attach(Collider& c, bool rebuildBody) {
     auto& s = c.bullet_;
     Transform& t = c.transform();
     s.scale = t.lossyScale();
-    s.trigger = c.isTrigger;
-    s.key = KeyOf(c);
+    Remember(c);
     s.centre = c.center;
     if (!Finite(s.centre)) {
         log_.Warning(c.Where() + ": center is not a number; using (0, 0, 0)");
@@ -247,18 +323,24 @@ void PhysicsWorld::Attach(Collider& c, bool rebuildBody) {
     if (rb) {
         o->forceActivationState(DISABLE_DEACTIVATION);
         rb->bullet_.triggers.push_back(&c);
+        world_->addCollisionObject(o, GroupOf(false, rb->bullet_.kinematic), MaskOf(false));
+    } else {
+        PlaceStatic(o);
+        // A static collider sleeps: Bullet then leaves its bounds alone every
+        // step (we refresh them when its transform moves it), and a pair of it
+        // with another sleeping object is not looked at.
+        o->forceActivationState(ISLAND_SLEEPING);
     }
-    world_->addCollisionObject(o, GroupOf(!rb, rb && rb->bullet_.kinematic), MaskOf(!rb));
-    // A static collider sleeps: Bullet then leaves its bounds alone every step,
-    // and we refresh them only when its transform moves it.
-    if (!rb) o->forceActivationState(ISLAND_SLEEPING);
     s.object = o;
 }
 
 void PhysicsWorld::Detach(Collider& c, bool rebuildBody) {
     auto& s = c.bullet_;
     if (s.object) {
-        world_->removeCollisionObject(s.object);
+        if (s.body)
+            world_->removeCollisionObject(s.object);
+        else
+            LiftStatic(s.object);
         delete s.object;
         s.object = nullptr;
         if (s.body) {
@@ -579,15 +661,29 @@ void PhysicsWorld::SyncSettings() {
         if (rb.constraints != s.constraints) ApplyConstraints(rb);
     }
     changed_.clear();
-    for (Collider* c : colliders_) {
-        auto& s = c->bullet_;
-        if (!s.shape) {  // its body went with a destructor
-            changed_.push_back(c);
-            continue;
+    // Code writes collider fields directly, whenever it likes, so every
+    // collider's are compared with the copy last applied: a few bytes each,
+    // the only look an idle collider costs.
+    constexpr size_t kAhead = 16;
+    for (size_t i = 0, n = colliders_.size(); i < n; ++i) {
+        if (i + kAhead < n) {
+            // The colliders lie all over the heap: ask for the next ones early.
+            const Collider* next = colliders_[i + kAhead];
+            __builtin_prefetch(&next->isTrigger);
+            __builtin_prefetch(&next->bullet_.shape);
+            __builtin_prefetch(&next->bullet_.written[6]);
         }
+        Collider* c = colliders_[i];
+        // Without a shape, its body went with a destructor.
+        if (!c->bullet_.shape || Rewritten(*c)) changed_.push_back(c);
+    }
+    // A new world scale rebuilds the shape; only moved transforms can have one.
+    for (size_t i = 0; i < moved_.size(); ++i) {
+        Collider* c = moved_[i];
+        if (!c || !c->bullet_.shape) continue;
         const Transform& t = c->transform();
-        bool rescaled = t.hasChanged && t.lossyScale() != s.scale && Finite(t.lossyScale());
-        if (c->isTrigger != s.trigger || KeyOf(*c) != s.key || rescaled) changed_.push_back(c);
+        if (t.hasChanged && t.lossyScale() != c->bullet_.scale && Finite(t.lossyScale()) && !Rewritten(*c))
+            changed_.push_back(c);
     }
     for (Collider* c : changed_) {
         if (c->bullet_.shape)
@@ -614,18 +710,28 @@ void PhysicsWorld::PushPoses() {
             s.body->activate(true);
         }
         seen_.push_back(&t);
-    }
-    for (Collider* c : colliders_) {
-        auto& s = c->bullet_;
-        if (!s.object) continue;  // solid colliders move with their body
-        if (s.body) {
-            s.object->setWorldTransform(BodyFrame(*s.body) * Offset(s.centre, s.scale));
-        } else if (Transform& t = c->transform(); t.hasChanged) {
-            s.object->setWorldTransform(FrameOf(t) * Offset(s.centre, s.scale));
-            world_->updateSingleAabb(s.object);
-            seen_.push_back(&t);
+        // Triggers riding on the body follow it (solid colliders are part of it).
+        if (!s.triggers.empty()) {
+            const btTransform frame = BodyFrame(*rb);
+            for (Collider* c : s.triggers)
+                c->bullet_.object->setWorldTransform(frame * Offset(c->bullet_.centre, c->bullet_.scale));
         }
     }
+    // Static colliders go where their transform is, when it moved.
+    for (size_t i = 0; i < moved_.size(); ++i) {
+        Collider* c = moved_[i];
+        if (!c) continue;
+        auto& s = c->bullet_;
+        s.movedSlot = -1;
+        Transform& t = c->transform();
+        // Riders went with their body; a transform whose change was taken back
+        // by its own watcher (hasChanged cleared) stays where Bullet has it.
+        if (!s.object || s.body || !t.hasChanged) continue;
+        s.object->setWorldTransform(FrameOf(t) * Offset(s.centre, s.scale));
+        world_->updateSingleAabb(s.object);
+        seen_.push_back(&t);
+    }
+    moved_.clear();
     for (Transform* t : seen_) t->hasChanged = false;
     seen_.clear();
 }

@@ -2,7 +2,12 @@
 // The Bullet world of one engine. Rigid bodies, colliders and joints add
 // themselves while they are on and leave when switched off or destroyed; the
 // world keeps its own lists, so a step costs what is in it, never a scan of
-// the scene. One step, at frame step 3:
+// the scene. What a step does grows with what moves: colliders hear of their
+// transform's changes (Transform watches) and only those are looked at again;
+// static colliders stay out of Bullet's own object list, which Bullet walks at
+// every step, and sleep in its broadphase. The one thing still looked at for
+// every collider is its fields, which code writes directly: each step compares
+// a few bytes of them with a copy. One step, at frame step 3:
 //   1. settings and shapes changed by code are applied; moved transforms go in
 //      (kinematic bodies always, dynamic bodies and static colliders when their
 //      transform changed);
@@ -71,6 +76,8 @@ public:
     void Forget(Rigidbody& body);
     void Add(Collider& collider);
     void Remove(Collider& collider);
+    // The collider's transform (or a parent) moved: looked at in the next step.
+    void Moved(Collider& collider);
     void Add(Joint& joint);
     void Remove(Joint& joint);
     // Pushes applied at the next step (Rigidbody::AddForce).
@@ -100,14 +107,19 @@ private:
     static Rigidbody* OwnerOf(const btCollisionObject* o);
     // The collider behind an object in the Bullet world; `index` picks a compound child.
     static Collider* ColliderOf(const btCollisionObject* o, int index);
-    // The fingerprint of a collider's centre and shape fields.
-    static uint64_t KeyOf(const Collider& c);
+    // Keeps a copy of the fields that shape the collider, as code wrote them.
+    static void Remember(Collider& c);
+    // True when code has written the collider's trigger, centre or shape fields since Remember.
+    static bool Rewritten(const Collider& c);
     // Where a body is now (the pose pushed last, for a kinematic body).
     btTransform BodyFrame(const Rigidbody& rb) const;
     // Takes `item` out of a component list, moving the last one into its slot.
     template <class T>
     static void SwapRemove(std::vector<T*>& list, T* item, size_t slot);
 
+    // A static collider's object goes in Bullet's broadphase only / comes out.
+    void PlaceStatic(btCollisionObject* o);
+    void LiftStatic(btCollisionObject* o);
     void Attach(Collider& c, bool rebuildBody);
     void Detach(Collider& c, bool rebuildBody);
     void Rebuild(Collider& c);
@@ -145,6 +157,7 @@ private:
 
     std::vector<Rigidbody*> bodies_;
     std::vector<Collider*> colliders_;
+    std::vector<Collider*> moved_;    // colliders whose transform changed since the last step (null: left)
     std::vector<Joint*> joints_;
     size_t looseJoints_ = 0;          // joints waiting for their bodies
 

@@ -28,4 +28,6 @@ btCollisionShape* SphereCollider::BuildShape(const vec3& scale, Log& log) const 
 
 uint64_t SphereCollider::ShapeKey() const { return HashBytes(&radius, sizeof radius); }
 
+std::span<const std::byte> SphereCollider::ShapeFields() const { return std::as_bytes(std::span(&radius, 1)); }
+
 }  // namespace gr

@@ -11,8 +11,38 @@ namespace gr {
 
 const std::shared_ptr<Life>& Transform::life() const { return owner_->life(); }
 
+Transform::~Transform() {
+    // Watches still hanging stop hearing (a watch may outlive what it watched).
+    for (TransformWatch* w = watches_; w;) {
+        TransformWatch* next = w->next_;
+        w->on_ = nullptr;
+        w->next_ = nullptr;
+        w = next;
+    }
+}
+
+void Transform::AddWatch(TransformWatch& w) {
+    if (w.on_ == this) return;
+    if (w.on_) w.on_->RemoveWatch(w);
+    w.on_ = this;
+    w.next_ = watches_;
+    watches_ = &w;
+}
+
+void Transform::RemoveWatch(TransformWatch& w) {
+    if (w.on_ != this) return;
+    for (TransformWatch** link = &watches_; *link; link = &(*link)->next_)
+        if (*link == &w) {
+            *link = w.next_;
+            break;
+        }
+    w.on_ = nullptr;
+    w.next_ = nullptr;
+}
+
 void Transform::MarkChanged() {
     hasChanged = true;
+    for (TransformWatch* w = watches_; w; w = w->next_) w->Moved();
     for (Transform* c : children_) c->MarkChanged();
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/Math.h"
 #include "platform/Ref.h"
+#include "platform/TransformWatch.h"
 
 namespace gr {
 
@@ -16,6 +17,7 @@ public:
     explicit Transform(SceneObject* owner) : owner_(owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
+    ~Transform();
 
     SceneObject& object() const { return *owner_; }
     // Liveness of the owning object (lets Ref<Transform> work).
@@ -62,8 +64,13 @@ public:
     bool IsChildOf(const Transform& ancestor) const;
     Transform* root();
 
-    // Set whenever the placement changes; cleared by whoever watches it.
+    // Set by the setters above whenever the placement changes; cleared by
+    // whoever watches it. Setting it by hand tells no watch.
     bool hasChanged = false;
+
+    // Hangs a watch on this transform (taking it off the one it was on) / takes it off.
+    void AddWatch(TransformWatch& w);
+    void RemoveWatch(TransformWatch& w);
 
 private:
     friend class SceneObject;
@@ -72,6 +79,7 @@ private:
     SceneObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    TransformWatch* watches_ = nullptr;
     vec3 localPosition_{0};
     quat localRotation_{1, 0, 0, 0};
     vec3 localScale_{1};
