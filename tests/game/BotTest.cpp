@@ -15,19 +15,17 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Bot.h"
-#include "app/GameClasses.h"
 #include "flow/Gamemanager.h"
 #include "flow/Level.h"
 #include "hud/FlyingText.h"
 #include "opponents/Enemy.h"
 #include "opponents/FinalWall.h"
 #include "opponents/Wall.h"
-#include "platform/ContentLoader.h"
 #include "platform/Engine.h"
-#include "platform/Registry.h"
 #include "platform/Scene.h"
 #include "runner/CharaterUpgradeSystem.h"
 #include "support/Gaterun.h"
+#include "support/ShippedGame.h"
 
 namespace {
 
@@ -50,14 +48,9 @@ const ShippedLevel kLevels[] = {{0, "Meadow", 0, true},  {1, "Meadow", 1, true},
 
 // The boss's level of each level of the scene, as authored.
 std::vector<int> BossLevels(const std::string& sceneName = "Meadow") {
-    gr::Engine engine;
-    engine.store().OpenInMemory();
-    gr::Registry registry;
-    gr::RegisterGameClasses(registry);
-    gr::AddContentTypes(registry);
-    gr::ContentLoader loader(engine, registry, kShipped.string());
-    gr::Scene scene(engine, sceneName);
-    EXPECT_EQ(loader.BuildScene(sceneName, scene), "");
+    gr::test::ShippedGame game;
+    EXPECT_EQ(game.Load(sceneName), "");
+    const gr::Scene& scene = game.engine().activeScene();
     std::vector<int> levels;
     if (auto* gm = scene.FindComponent<gr::Gamemanager>(true))
         for (const auto& level : gm->levels) {
@@ -142,15 +135,9 @@ TEST_P(BotTest, WithoutSteeringTheRunnerIsBeaten) {
 // removed (their punch landed through the attack clip's event), the others still stand,
 // and the floating level texts and gem sparkles have removed themselves.
 TEST(BotInProcessTest, BeatenEnemiesAreRemovedAndEffectsClearAway) {
-    gr::Registry registry;  // outlives the engine, which clones with it
-    gr::RegisterGameClasses(registry);
-    gr::AddContentTypes(registry);
-    gr::Engine engine;
-    engine.store().OpenInMemory();
-    gr::ContentLoader loader(engine, registry, kShipped.string());
-    engine.SetRegistry(&registry);
-    engine.SetSceneBuilder(loader.Builder());
-    ASSERT_EQ(engine.LoadSceneNow("Meadow"), "");
+    gr::test::ShippedGame game;
+    gr::Engine& engine = game.engine();
+    ASSERT_EQ(game.Load("Meadow"), "");
     gr::Bot bot;
     bot.SceneLoaded(engine);
     auto frames = [&](double seconds) {
@@ -196,27 +183,20 @@ TEST(BotInProcessTest, BeatenEnemiesAreRemovedAndEffectsClearAway) {
     }
     EXPECT_GE(removed, 1);
     EXPECT_EQ(scene.FindComponent<gr::FlyingText>(true), nullptr);
-    engine.SetSceneBuilder({});
 }
 
 // The bot's power phase earns a real multiplier: it stops the meter near its centre, so a
 // runner well above its boss wins a ratio above 1 ("final-ratio" holds ratio x 10) on at
 // least one shipped level; every level is won, its boss smashing through walls of its row.
 TEST(BotInProcessTest, PowerPhaseEarnsAMultiplier) {
-    gr::Registry registry;
-    gr::RegisterGameClasses(registry);
-    gr::AddContentTypes(registry);
     long long best = 0;
     const size_t levels = BossLevels().size();
     ASSERT_GE(levels, 1u);
     for (size_t n = 0; n < levels; ++n) {
-        gr::Engine engine;
-        engine.store().OpenInMemory();
+        gr::test::ShippedGame game;
+        gr::Engine& engine = game.engine();
         engine.store().SetInt("level", static_cast<int>(n));
-        gr::ContentLoader loader(engine, registry, kShipped.string());
-        engine.SetRegistry(&registry);
-        engine.SetSceneBuilder(loader.Builder());
-        ASSERT_EQ(engine.LoadSceneNow("Meadow"), "");
+        ASSERT_EQ(game.Load("Meadow"), "");
         gr::Bot bot;
         bot.SceneLoaded(engine);
         for (int i = 0; i < 60 * 60 && engine.journal().Count("win") == 0; ++i) {
@@ -235,7 +215,6 @@ TEST(BotInProcessTest, PowerPhaseEarnsAMultiplier) {
         EXPECT_GE(broken, 1) << "level " << n + 1;
         for (const auto& e : engine.journal().entries())
             if (e.kind == "final-ratio") best = std::max(best, e.value);
-        engine.SetSceneBuilder({});
     }
     EXPECT_GT(best, 10);
 }
@@ -243,15 +222,9 @@ TEST(BotInProcessTest, PowerPhaseEarnsAMultiplier) {
 // With the tap-to-charge bar instead of the meter, the bot's taps in rhythm charge it: the
 // punch has power and the level is still won.
 TEST(BotInProcessTest, TapsChargeTheBar) {
-    gr::Registry registry;
-    gr::RegisterGameClasses(registry);
-    gr::AddContentTypes(registry);
-    gr::Engine engine;
-    engine.store().OpenInMemory();
-    gr::ContentLoader loader(engine, registry, kShipped.string());
-    engine.SetRegistry(&registry);
-    engine.SetSceneBuilder(loader.Builder());
-    ASSERT_EQ(engine.LoadSceneNow("Meadow"), "");
+    gr::test::ShippedGame game;
+    gr::Engine& engine = game.engine();
+    ASSERT_EQ(game.Load("Meadow"), "");
     gr::Gamemanager* gm = gr::Gamemanager::instance.get();
     ASSERT_TRUE(gm);
     ASSERT_TRUE(gm->tapToCharageSliderPanel && gm->tapToCharageSliderBG);
@@ -266,24 +239,17 @@ TEST(BotInProcessTest, TapsChargeTheBar) {
     EXPECT_EQ(gm->currentslider, nullptr);
     ASSERT_EQ(engine.journal().Count("punch-power"), 1);
     EXPECT_GT(engine.journal().Sum("punch-power"), 20);
-    engine.SetSceneBuilder({});
 }
 
 // On every third attempt the bot opens the character selection before the start, shows the
 // next character of the roster and plays it when it is owned; the run then starts with it.
 TEST(BotInProcessTest, EveryThirdAttemptPicksTheNextCharacter) {
-    gr::Registry registry;
-    gr::RegisterGameClasses(registry);
-    gr::AddContentTypes(registry);
     for (int attempt = 1; attempt <= 3; ++attempt) {
         SCOPED_TRACE("attempt " + std::to_string(attempt));
-        gr::Engine engine;
-        engine.store().OpenInMemory();
+        gr::test::ShippedGame game;
+        gr::Engine& engine = game.engine();
         engine.store().SetInt("ninjalockstate", 1);
-        gr::ContentLoader loader(engine, registry, kShipped.string());
-        engine.SetRegistry(&registry);
-        engine.SetSceneBuilder(loader.Builder());
-        ASSERT_EQ(engine.LoadSceneNow("Meadow"), "");
+        ASSERT_EQ(game.Load("Meadow"), "");
         gr::Bot bot;
         for (int i = 0; i < attempt; ++i) bot.SceneLoaded(engine);
         gr::Gamemanager* gm = gr::Gamemanager::instance.get();
@@ -297,7 +263,6 @@ TEST(BotInProcessTest, EveryThirdAttemptPicksTheNextCharacter) {
         EXPECT_EQ(gm->currentCharacter->characterID, attempt == 3 ? "ninja" : "bruiser");
         EXPECT_EQ(engine.store().GetString("currPlayer", ""), attempt == 3 ? "ninja" : "");
         EXPECT_EQ(gm->charater->characterData, gm->currentCharacter);
-        engine.SetSceneBuilder({});
     }
 }
 

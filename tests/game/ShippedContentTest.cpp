@@ -44,6 +44,7 @@
 #include "runner/Obstacles.h"
 #include "runner/PickObjects.h"
 #include "support/FakeServices.h"
+#include "support/ShippedGame.h"
 #include "hud/UImanager.h"
 
 namespace {
@@ -347,15 +348,12 @@ TEST_P(ShippedGameplayTest, TheCollectionScreensAreInPlace) {
 TEST_P(ShippedGameplayTest, TheAlternativeEnvironmentFollowsTheSample) {
     for (bool member : {false, true}) {
         SCOPED_TRACE(member ? "in the sample" : "not in the sample");
-        Engine live;
-        live.store().OpenInMemory();
+        test::ShippedGame game;
+        Engine& live = game.engine();
         test::FakeServices services;
         if (member) services.samples.insert("ABTEST2");
         live.SetServices(&services);
-        ContentLoader liveLoader(live, registry, kShipped.string());
-        live.SetRegistry(&registry);
-        live.SetSceneBuilder(liveLoader.Builder());
-        ASSERT_EQ(live.LoadSceneNow(GetParam().name), "");
+        ASSERT_EQ(game.Load(GetParam().name), "");
         live.Frame(1.0 / 60);
         Scene& s = live.activeScene();
         const SceneObject* lamps = s.Find("Lanterns");
@@ -366,7 +364,6 @@ TEST_P(ShippedGameplayTest, TheAlternativeEnvironmentFollowsTheSample) {
         ASSERT_TRUE(camera);
         EXPECT_EQ(lamps->activeSelf(), member);
         EXPECT_EQ(camera->backgroundColor == env->skyBoxMaterial->color, member);
-        live.SetSceneBuilder({});
     }
 }
 
