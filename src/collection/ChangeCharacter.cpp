@@ -7,7 +7,6 @@
 #include "platform/Button.h"
 #include "platform/Engine.h"
 #include "platform/FieldCodec.h"
-#include "platform/PublisherServices.h"
 #include "platform/SettingsStore.h"
 #include "runner/CharaterUpgradeSystem.h"
 
@@ -157,21 +156,11 @@ void ChangeCharacter::Select() {
 }
 
 void ChangeCharacter::Claim() {
-    // A second press while the advertisement runs claims nothing more.
-    if (adPending_) return;
-    PublisherServices* services = engine().services();
-    if (!services) return;
-    adPending_ = true;
-    const int request = ++adRequest_;
-    Ref<ChangeCharacter> self(this);
-    services->ShowRewarded([self, request](bool earned) {
-        if (ChangeCharacter* c = self.get()) c->ClaimCompleted(request, earned);
-    });
+    // 1. A second press while the advertisement runs claims nothing more.
+    ad_.Show(*this, [this](bool earned) { ClaimCompleted(earned); });
 }
 
-void ChangeCharacter::ClaimCompleted(int request, bool earned) {
-    if (!adPending_ || request != adRequest_) return;
-    adPending_ = false;
+void ChangeCharacter::ClaimCompleted(bool earned) {
     if (!earned) return;
     if (index < 0 || index >= static_cast<int>(characters.size()) || !characters[static_cast<size_t>(index)].chr)
         return;

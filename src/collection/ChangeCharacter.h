@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "collection/UnlockableCharacterData.h"
+#include "collection/RewardedAd.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
@@ -53,11 +54,10 @@ private:
     void SetButtons();
     // Puts the shown entry's character on the runner.
     void ShowOnRunner();
-    // The completion of advertisement `request`: handled once, and only for the one pending.
-    void ClaimCompleted(int request, bool earned);
+    // The claim's advertisement has completed.
+    void ClaimCompleted(bool earned);
 
-    bool adPending_ = false;  // a claim's advertisement has not completed yet
-    int adRequest_ = 0;       // number of the latest advertisement asked for
+    RewardedAd ad_;  // the claim's advertisement
 };
 
 }  // namespace gr

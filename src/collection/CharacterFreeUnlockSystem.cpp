@@ -8,7 +8,6 @@
 #include "platform/Engine.h"
 #include "platform/FieldCodec.h"
 #include "platform/Image.h"
-#include "platform/PublisherServices.h"
 #include "platform/Random.h"
 #include "platform/SettingsStore.h"
 
@@ -125,21 +124,12 @@ void CharacterFreeUnlockSystem::ClaimSide(const std::shared_ptr<CharacterLevelUp
         return;
     }
     // 3. A second press while the advertisement runs claims nothing more.
-    if (adPending_) return;
+    if (ad_.pending()) return;
     if (right) log().Info("Right Claim!");
-    PublisherServices* services = engine().services();
-    if (!services) return;
-    adPending_ = true;
-    const int request = ++adRequest_;
-    Ref<CharacterFreeUnlockSystem> self(this);
-    std::shared_ptr<CharacterLevelUpData> claimed = character;
-    services->ShowRewarded([self, request, claimed](bool earned) {
-        CharacterFreeUnlockSystem* s = self.get();
-        if (!s || !s->adPending_ || request != s->adRequest_) return;
-        s->adPending_ = false;
+    ad_.Show(*this, [this, claimed = character](bool earned) {
         if (!earned) return;
-        s->store().SetInt(claimed->LockStateKey(), 1);
-        s->PlayWith(*claimed);
+        store().SetInt(claimed->LockStateKey(), 1);
+        PlayWith(*claimed);
     });
 }
 

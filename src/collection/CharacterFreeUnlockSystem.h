@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "collection/ClaimData.h"
+#include "collection/RewardedAd.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/Sequence.h"
@@ -70,8 +71,7 @@ private:
     // Makes the character current and loads the next scene.
     void PlayWith(const CharacterLevelUpData& character);
 
-    bool adPending_ = false;  // a claim's advertisement has not completed yet
-    int adRequest_ = 0;       // number of the latest advertisement asked for
+    RewardedAd ad_;  // the claim's advertisement
 };
 
 }  // namespace gr

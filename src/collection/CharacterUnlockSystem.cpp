@@ -10,7 +10,6 @@
 #include "platform/FieldCodec.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
-#include "platform/PublisherServices.h"
 #include "platform/SettingsStore.h"
 #include "platform/Slider.h"
 #include "platform/Tweener.h"
@@ -206,21 +205,9 @@ void CharacterUnlockSystem::ShowSkipButton() { Show(skipButton, true); }
 
 void CharacterUnlockSystem::ShowAds() {
     // A second press while the advertisement runs asks for nothing more.
-    if (adPending_) return;
-    PublisherServices* services = engine().services();
-    if (!services) return;
-    adPending_ = true;
-    const int request = ++adRequest_;
-    Ref<CharacterUnlockSystem> self(this);
-    services->ShowRewarded([self, request](bool earned) {
-        if (CharacterUnlockSystem* u = self.get()) u->AdCompleted(request, earned);
+    ad_.Show(*this, [this](bool earned) {
+        if (earned) ClaimItem();
     });
-}
-
-void CharacterUnlockSystem::AdCompleted(int request, bool earned) {
-    if (!adPending_ || request != adRequest_) return;
-    adPending_ = false;
-    if (earned) ClaimItem();
 }
 
 void CharacterUnlockSystem::ClaimItem() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "collection/CharacterUnlockData.h"
+#include "collection/RewardedAd.h"
 #include "platform/Component.h"
 #include "platform/Easing.h"
 #include "platform/Ref.h"
@@ -80,10 +81,8 @@ private:
     // Shows the bar at `value`: the slider, the label ("37 %") and the icon's fill.
     void ShowProgress(float value);
     // The completion of advertisement `request`: handled once, and only for the one pending.
-    void AdCompleted(int request, bool earned);
 
-    bool adPending_ = false;  // the unlock button's advertisement has not completed yet
-    int adRequest_ = 0;       // number of the latest advertisement asked for
+    RewardedAd ad_;  // the claim's advertisement
 };
 
 }  // namespace gr
