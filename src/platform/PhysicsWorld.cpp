@@ -148,12 +148,7 @@ PhysicsWorld::~PhysicsWorld() {
     moved_.clear();
     for (Rigidbody* rb : bodies_) {
         auto& s = rb->bullet_;
-        delete s.body;
-        delete s.motion;
-        delete s.compound;
-        s.body = nullptr;
-        s.motion = nullptr;
-        s.compound = nullptr;
+        DeleteBody(*rb);
         s.solids.clear();
         s.triggers.clear();
         s.world = nullptr;
@@ -200,6 +195,16 @@ btTransform PhysicsWorld::BodyFrame(const Rigidbody& rb) const {
 }
 
 // ---------------------------------------------------------------- colliders
+
+void PhysicsWorld::DeleteBody(Rigidbody& rb) {
+    auto& s = rb.bullet_;
+    delete s.body;
+    delete s.motion;
+    delete s.compound;
+    s.body = nullptr;
+    s.motion = nullptr;
+    s.compound = nullptr;
+}
 
 void PhysicsWorld::Add(Collider& c) {
     auto& s = c.bullet_;
@@ -418,12 +423,7 @@ std::vector<Collider*> PhysicsWorld::TearDown(Rigidbody& rb) {
     std::vector<Collider*> riders = s.solids;
     riders.insert(riders.end(), s.triggers.begin(), s.triggers.end());
     for (Collider* c : riders) Detach(*c, false);
-    delete s.body;
-    delete s.motion;
-    delete s.compound;
-    s.body = nullptr;
-    s.motion = nullptr;
-    s.compound = nullptr;
+    DeleteBody(rb);
     SwapRemove(bodies_, &rb, s.slot);
     s.world = nullptr;
     return riders;

@@ -113,6 +113,8 @@ private:
     static bool Rewritten(const Collider& c);
     // Where a body is now (the pose pushed last, for a kinematic body).
     btTransform BodyFrame(const Rigidbody& rb) const;
+    // Deletes a body's Bullet objects (its rigid body, motion state and compound shape).
+    static void DeleteBody(Rigidbody& rb);
     // Takes `item` out of a component list, moving the last one into its slot.
     template <class T>
     static void SwapRemove(std::vector<T*>& list, T* item, size_t slot);
