@@ -26,6 +26,7 @@
 #include "platform/SceneObject.h"
 #include "runner/PlacerClasses.h"
 #include "runner/SplineObjectPlacer.h"
+#include "support/Files.h"
 
 using namespace gr;
 using nlohmann::json;
@@ -33,6 +34,7 @@ using nlohmann::json;
 namespace {
 
 namespace fs = std::filesystem;
+using gr::test::ReadFile;
 
 // Level1 is switched off, as levels are saved; Gem sits 1 right and 0.5 up
 // at z = 5 (measured), Gate at z = 15 with its measurement still to be made,
@@ -51,11 +53,6 @@ constexpr const char* kScene = R"({
     ]}
   ]
 })";
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 const json* FindObject(const json& objects, const std::string& name) {
     for (const json& o : objects) {

@@ -20,31 +20,17 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include "support/Files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using gr::test::ReadFile;
+using gr::test::WriteFile;
+using gr::test::JsonLines;
 using nlohmann::json;
 
 const fs::path kFixture = fs::path(__FILE__).parent_path().parent_path() / "fixtures" / "program";
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
-std::vector<json> JsonLines(const fs::path& path) {
-    std::vector<json> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
-    return lines;
-}
 
 struct Result {
     int code = -1;        // exit code; -1 when the process did not exit by itself

@@ -23,6 +23,7 @@
 #include "collection/EnableObjects.h"
 #include "flow/Gamemanager.h"
 #include "flow/Level.h"
+#include "hud/UImanager.h"
 #include "opponents/Enemy.h"
 #include "opponents/FinalWall.h"
 #include "opponents/Slider3D.h"
@@ -44,20 +45,17 @@
 #include "runner/Obstacles.h"
 #include "runner/PickObjects.h"
 #include "support/FakeServices.h"
+#include "support/Gaterun.h"
+#include "support/Files.h"
 #include "support/ShippedGame.h"
-#include "hud/UImanager.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using gr::test::WriteFile;
 using namespace gr;
 
-const fs::path kShipped = fs::path(__FILE__).parent_path().parent_path().parent_path() / "content";
-
-void WriteFile(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
+const fs::path kShipped = test::ShippedContent();
 
 // ---------------------------------------------------------------- the shipped content
 

@@ -17,25 +17,16 @@
 #include <nlohmann/json.hpp>
 
 #include "support/Gaterun.h"
+#include "support/Files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using gr::test::ReadFile;
+using gr::test::JsonLines;
 using nlohmann::json;
 using gr::test::Gaterun;
 using gr::test::Quoted;
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::vector<json> JsonLines(const fs::path& path) {
-    std::vector<json> lines;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
-    return lines;
-}
 
 class WholeLoopTest : public ::testing::Test {
 protected:

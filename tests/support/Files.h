@@ -1,0 +1,18 @@
+#pragma once
+// Files as tests read and write them whole.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace gr::test {
+
+// The file's bytes; "" when it cannot be read.
+std::string ReadFile(const std::filesystem::path& path);
+// Writes the file anew, making its folders first.
+void WriteFile(const std::filesystem::path& path, const std::string& text);
+// One JSON value per line of the file (a line that is not JSON fails the parse).
+std::vector<nlohmann::json> JsonLines(const std::filesystem::path& path);
+
+}  // namespace gr::test
