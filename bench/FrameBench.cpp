@@ -23,16 +23,16 @@
 #include "flow/Gamemanager.h"
 #include "flow/Level.h"
 #include "opponents/Enemy.h"
-#include "platform/BoxCollider.h"
-#include "platform/CapsuleCollider.h"
-#include "platform/ContentLoader.h"
-#include "platform/Engine.h"
-#include "platform/Joint.h"
-#include "platform/PathCreator.h"
-#include "platform/PhysicsWorld.h"
-#include "platform/Rigidbody.h"
-#include "platform/Scene.h"
-#include "platform/SphereCollider.h"
+#include "platform/content/ContentLoader.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/paths/PathCreator.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 #include "runner/CharaterUpgradeSystem.h"
 
 #ifndef GR_DEFAULT_CONTENT
@@ -139,14 +139,14 @@ void BM_MeadowFrame(benchmark::State& state) {
     state.counters["allocsPerFrame"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
     state.counters["trackObjects"] = static_cast<double>(meadow.trackObjects());
-    state.counters["colliders"] = static_cast<double>(meadow.engine().physics().colliderCount());
+    state.counters["colliders"] = static_cast<double>(PhysicsWorld::Of(meadow.engine()).colliderCount());
 }
 BENCHMARK(BM_MeadowFrame)->Arg(1)->Arg(10)->Arg(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // PhysicsWorld::Step alone, one 0.02 s step of the same scene (nothing moves it between steps).
 void BM_PhysicsWorldStep(benchmark::State& state) {
     Meadow meadow(static_cast<int>(state.range(0)));
-    PhysicsWorld& world = meadow.engine().physics();
+    PhysicsWorld& world = PhysicsWorld::Of(meadow.engine());
     for (auto _ : state) world.Step(0.02f);
     state.counters["colliders"] = static_cast<double>(world.colliderCount());
     state.counters["bodies"] = static_cast<double>(world.bodyCount());

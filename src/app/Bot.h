@@ -33,8 +33,8 @@
 #include <array>
 #include <vector>
 
-#include "platform/Math.h"
-#include "platform/Ref.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
 
 namespace gr {
 

@@ -13,13 +13,13 @@
 #include "app/InputScript.h"
 #include "app/StoreCommand.h"
 #include "app/Summary.h"
-#include "platform/ContentLoader.h"
-#include "platform/Engine.h"
 #include "platform/EngineClasses.h"
-#include "platform/LocalServices.h"
-#include "platform/Registry.h"
-#include "platform/Scene.h"
-#include "platform/UiInput.h"
+#include "platform/content/ContentLoader.h"
+#include "platform/content/Registry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/services/LocalServices.h"
+#include "platform/ui/UiInput.h"
 
 namespace gr {
 

@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Button.h"
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Button.h"
 
 namespace gr {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 namespace gr {
 

@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Summary.h"
-#include "platform/Log.h"
-#include "platform/SettingsStore.h"
+#include "platform/core/Log.h"
+#include "platform/store/SettingsStore.h"
 
 namespace gr {
 
@@ -60,7 +60,7 @@ int StoreCommand::Run(const StoreRequest& request, std::ostream& out, std::ostre
         }
     }
 
-    SettingsStore store(&log);
+    SettingsStore store([&log](const std::string& text) { log.Warning(text); });
     if (!store.Open(path) && request.action == StoreRequest::Action::Set) return 1;
 
     switch (request.action) {

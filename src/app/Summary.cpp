@@ -5,9 +5,9 @@
 
 #include "flow/Gamemanager.h"
 #include "flow/Level.h"
-#include "platform/Engine.h"
-#include "platform/PathCreator.h"
-#include "platform/SettingsStore.h"
+#include "platform/core/Engine.h"
+#include "platform/paths/PathCreator.h"
+#include "platform/store/SettingsStore.h"
 #include "runner/CharaterUpgradeSystem.h"
 
 namespace gr {

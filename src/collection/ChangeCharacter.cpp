@@ -4,10 +4,10 @@
 
 #include "flow/Gamemanager.h"
 #include "flow/Level.h"
-#include "platform/Button.h"
-#include "platform/Engine.h"
-#include "platform/FieldCodec.h"
-#include "platform/SettingsStore.h"
+#include "platform/content/FieldCodec.h"
+#include "platform/core/Engine.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/ui/Button.h"
 #include "runner/CharaterUpgradeSystem.h"
 
 namespace gr {

@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "collection/UnlockableCharacterData.h"
 #include "collection/RewardedAd.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "collection/UnlockableCharacterData.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 
 namespace gr {
 

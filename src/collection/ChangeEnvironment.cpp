@@ -1,10 +1,10 @@
 #include "collection/ChangeEnvironment.h"
 
-#include "platform/Camera.h"
-#include "platform/FieldCodec.h"
-#include "platform/Log.h"
-#include "platform/Material.h"
-#include "platform/Scene.h"
+#include "platform/camera/Camera.h"
+#include "platform/content/FieldCodec.h"
+#include "platform/content/Material.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 
 namespace gr {
 

@@ -5,11 +5,11 @@
 #include "collection/SavedCharacter.h"
 #include "flow/Gamemanager.h"
 #include "flow/SceneLoader.h"
-#include "platform/Engine.h"
-#include "platform/FieldCodec.h"
-#include "platform/Image.h"
-#include "platform/Random.h"
-#include "platform/SettingsStore.h"
+#include "platform/content/FieldCodec.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Random.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/ui/Image.h"
 
 namespace gr {
 

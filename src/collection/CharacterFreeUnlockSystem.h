@@ -10,9 +10,9 @@
 
 #include "collection/ClaimData.h"
 #include "collection/RewardedAd.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/Sequence.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Sequence.h"
 
 namespace gr {
 

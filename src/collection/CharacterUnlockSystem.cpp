@@ -6,13 +6,13 @@
 #include "collection/SavedCharacter.h"
 #include "flow/Gamemanager.h"
 #include "flow/SceneLoader.h"
-#include "platform/Engine.h"
-#include "platform/FieldCodec.h"
-#include "platform/Image.h"
-#include "platform/Label.h"
-#include "platform/SettingsStore.h"
-#include "platform/Slider.h"
-#include "platform/Tweener.h"
+#include "platform/content/FieldCodec.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Tweener.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Slider.h"
 
 namespace gr {
 

@@ -12,10 +12,10 @@
 
 #include "collection/CharacterUnlockData.h"
 #include "collection/RewardedAd.h"
-#include "platform/Component.h"
-#include "platform/Easing.h"
-#include "platform/Ref.h"
-#include "platform/Sequence.h"
+#include "platform/core/Component.h"
+#include "platform/core/Easing.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Sequence.h"
 
 namespace gr {
 

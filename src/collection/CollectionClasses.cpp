@@ -9,8 +9,8 @@
 #include "collection/EnableObjects.h"
 #include "collection/ObjectData.h"
 #include "collection/UnlockableCharacterData.h"
-#include "platform/FieldCodec.h"
-#include "platform/Registry.h"
+#include "platform/content/FieldCodec.h"
+#include "platform/content/Registry.h"
 
 namespace gr {
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "flow/Gamemanager.h"
-#include "platform/FieldCodec.h"
-#include "platform/Log.h"
+#include "platform/content/FieldCodec.h"
+#include "platform/core/Log.h"
 
 namespace gr {
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "collection/ObjectData.h"
-#include "platform/Component.h"
-#include "platform/Event.h"
-#include "platform/Ref.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Ref.h"
 
 namespace gr {
 

@@ -1,6 +1,6 @@
 #include "collection/ObjectData.h"
 
-#include "platform/FieldCodec.h"
+#include "platform/content/FieldCodec.h"
 
 namespace gr {
 

@@ -3,7 +3,7 @@
 // is the current one.
 #include <memory>
 
-#include "platform/Ref.h"
+#include "platform/core/Ref.h"
 #include "runner/CharacterLevelUpData.h"
 
 namespace gr {

@@ -1,9 +1,9 @@
 #include "collection/RewardedAd.h"
 
-#include "platform/Component.h"
-#include "platform/Engine.h"
-#include "platform/PublisherServices.h"
-#include "platform/Ref.h"
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Ref.h"
+#include "platform/services/PublisherServices.h"
 
 namespace gr {
 

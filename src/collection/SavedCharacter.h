@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/SettingsStore.h"
+#include "platform/store/SettingsStore.h"
 #include "runner/CharacterLevelUpData.h"
 
 namespace gr {

@@ -1,6 +1,6 @@
 #include "collection/UnlockableCharacterData.h"
 
-#include "platform/FieldCodec.h"
+#include "platform/content/FieldCodec.h"
 
 namespace gr {
 

@@ -4,8 +4,8 @@
 // list fires. The clips need no code of their own.
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Event.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
 
 namespace gr {
 

@@ -4,8 +4,8 @@
 // nothing of its own to Event<std::any>.
 #include <any>
 
-#include "platform/Event.h"
-#include "platform/FieldCodec.h"
+#include "platform/content/FieldCodec.h"
+#include "platform/core/Event.h"
 
 namespace gr {
 

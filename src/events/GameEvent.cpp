@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/Clock.h"
-#include "platform/Engine.h"
-#include "platform/FieldCodec.h"
-#include "platform/Math.h"
-#include "platform/SceneObject.h"
+#include "platform/content/FieldCodec.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Math.h"
+#include "platform/core/SceneObject.h"
 
 namespace gr {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "events/CallbackEvent.h"
-#include "platform/Asset.h"
-#include "platform/Ref.h"
+#include "platform/core/Asset.h"
+#include "platform/core/Ref.h"
 
 namespace gr {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/FieldCodec.h"
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
+#include "platform/content/FieldCodec.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
 
 namespace gr {
 

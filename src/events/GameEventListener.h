@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "events/GameEventData.h"
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace gr {
 

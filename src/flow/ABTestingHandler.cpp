@@ -1,9 +1,9 @@
 #include "flow/ABTestingHandler.h"
 
 #include "hud/UImanager.h"
-#include "platform/Engine.h"
-#include "platform/FieldCodec.h"
-#include "platform/PublisherServices.h"
+#include "platform/content/FieldCodec.h"
+#include "platform/core/Engine.h"
+#include "platform/services/PublisherServices.h"
 
 namespace gr {
 

@@ -1,9 +1,9 @@
 #pragma once
 // The A/B sample switchboard: fires one of three bindable events by the
 // player's samples and, in gameplay scenes, changes two scene settings.
-#include "platform/Component.h"
-#include "platform/Event.h"
-#include "platform/Ref.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Ref.h"
 
 namespace gr {
 

@@ -2,8 +2,8 @@
 
 #include "opponents/Enemy.h"
 #include "opponents/FinalWall.h"
-#include "platform/FieldCodec.h"
-#include "platform/Log.h"
+#include "platform/content/FieldCodec.h"
+#include "platform/core/Log.h"
 #include "runner/CharaterUpgradeSystem.h"
 
 namespace gr {

@@ -4,8 +4,8 @@
 // one it plays.
 #include <memory>
 
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 
 namespace gr {
 

@@ -1,9 +1,9 @@
 #include "flow/LoadingScene.h"
 
 #include "flow/SceneLoader.h"
-#include "platform/Engine.h"
-#include "platform/FieldCodec.h"
-#include "platform/Image.h"
+#include "platform/content/FieldCodec.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Image.h"
 
 namespace gr {
 

@@ -5,10 +5,10 @@
 // finished load).
 #include <memory>
 
-#include "platform/Component.h"
-#include "platform/Easing.h"
-#include "platform/Ref.h"
-#include "platform/Tweener.h"
+#include "platform/core/Component.h"
+#include "platform/core/Easing.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Tweener.h"
 
 namespace gr {
 

@@ -1,7 +1,7 @@
 #include "flow/SceneLoader.h"
 
-#include "platform/Engine.h"
-#include "platform/FieldCodec.h"
+#include "platform/content/FieldCodec.h"
+#include "platform/core/Engine.h"
 
 namespace gr {
 

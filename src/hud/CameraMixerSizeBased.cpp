@@ -1,10 +1,10 @@
 #include "hud/CameraMixerSizeBased.h"
 
-#include "platform/CameraMixer.h"
-#include "platform/FieldCodec.h"
-#include "platform/Log.h"
-#include "platform/Math.h"
-#include "platform/SceneObject.h"
+#include "platform/camera/CameraMixer.h"
+#include "platform/content/FieldCodec.h"
+#include "platform/core/Log.h"
+#include "platform/core/Math.h"
+#include "platform/core/SceneObject.h"
 
 namespace gr {
 

@@ -2,8 +2,8 @@
 // Weights the two child views of a mixing view by a size: the first view at
 // minSize, the second at maxSize, blended in between (a close and a far
 // follow view of a runner that grows with its level).
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 
 namespace gr {
 

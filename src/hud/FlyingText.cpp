@@ -1,8 +1,8 @@
 #include "hud/FlyingText.h"
 
-#include "platform/Engine.h"
-#include "platform/FieldCodec.h"
-#include "platform/Label.h"
+#include "platform/content/FieldCodec.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Label.h"
 
 namespace gr {
 

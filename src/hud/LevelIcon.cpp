@@ -1,7 +1,7 @@
 #include "hud/LevelIcon.h"
 
-#include "platform/FieldCodec.h"
-#include "platform/Image.h"
+#include "platform/content/FieldCodec.h"
+#include "platform/ui/Image.h"
 
 namespace gr {
 

@@ -1,7 +1,7 @@
 #pragma once
 // One dot of the level bar: the image the HUD tints.
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 
 namespace gr {
 

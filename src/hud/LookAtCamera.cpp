@@ -1,10 +1,10 @@
 #include "hud/LookAtCamera.h"
 
-#include "platform/Camera.h"
-#include "platform/FieldCodec.h"
-#include "platform/Log.h"
-#include "platform/Math.h"
-#include "platform/SceneObject.h"
+#include "platform/camera/Camera.h"
+#include "platform/content/FieldCodec.h"
+#include "platform/core/Log.h"
+#include "platform/core/Math.h"
+#include "platform/core/SceneObject.h"
 
 namespace gr {
 

@@ -1,8 +1,8 @@
 #pragma once
 // A billboard: keeps its object's forward turned toward the scene's main
 // camera (level badges above characters).
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 
 namespace gr {
 

@@ -8,11 +8,11 @@
 #include "hud/LevelIcon.h"
 #include "hud/UpgradeButton.h"
 #include "opponents/Enemy.h"
-#include "platform/Engine.h"
-#include "platform/FieldCodec.h"
-#include "platform/Image.h"
-#include "platform/Label.h"
-#include "platform/RectTransform.h"
+#include "platform/content/FieldCodec.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
 #include "runner/CharaterUpgradeSystem.h"
 
 namespace gr {

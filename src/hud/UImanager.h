@@ -4,14 +4,14 @@
 // the game controller calls it at the moments it chooses.
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Easing.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
-#include "platform/Sequence.h"
-#include "platform/Sprite.h"
-#include "platform/Template.h"
-#include "platform/Tweener.h"
+#include "platform/content/Sprite.h"
+#include "platform/core/Component.h"
+#include "platform/core/Easing.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Sequence.h"
+#include "platform/core/Template.h"
+#include "platform/core/Tweener.h"
 
 namespace gr {
 

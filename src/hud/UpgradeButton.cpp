@@ -1,8 +1,8 @@
 #include "hud/UpgradeButton.h"
 
-#include "platform/FieldCodec.h"
-#include "platform/Image.h"
-#include "platform/Label.h"
+#include "platform/content/FieldCodec.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
 
 namespace gr {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The upgrade button's view: the pieces the HUD fills when it offers an upgrade.
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 
 namespace gr {
 

@@ -5,13 +5,13 @@
 
 #include "flow/Gamemanager.h"
 #include "opponents/Ragdoll.h"
-#include "platform/Animator.h"
-#include "platform/BoxCollider.h"
-#include "platform/Engine.h"
-#include "platform/FieldCodec.h"
-#include "platform/Label.h"
-#include "platform/Rigidbody.h"
-#include "platform/SceneObject.h"
+#include "platform/animation/Animator.h"
+#include "platform/content/FieldCodec.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/Label.h"
 #include "runner/SubCharater.h"
 
 namespace gr {

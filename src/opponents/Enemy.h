@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/Sequence.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Sequence.h"
 #include "runner/LevelUpData.h"
 
 namespace gr {

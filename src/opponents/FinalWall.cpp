@@ -4,13 +4,13 @@
 #include <utility>
 
 #include "opponents/Wall.h"
-#include "platform/Engine.h"
-#include "platform/FieldCodec.h"
-#include "platform/Label.h"
-#include "platform/Renderer.h"
-#include "platform/SceneObject.h"
-#include "platform/Transform.h"
-#include "platform/Tweener.h"
+#include "platform/components/Renderer.h"
+#include "platform/content/FieldCodec.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/core/Tweener.h"
+#include "platform/ui/Label.h"
 #include "runner/Gem.h"
 
 namespace gr {

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "opponents/WallData.h"
-#include "platform/Component.h"
-#include "platform/Easing.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
-#include "platform/Sequence.h"
-#include "platform/Template.h"
+#include "platform/core/Component.h"
+#include "platform/core/Easing.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Sequence.h"
+#include "platform/core/Template.h"
 
 namespace gr {
 

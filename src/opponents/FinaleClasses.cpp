@@ -4,8 +4,8 @@
 #include "opponents/Slider3D.h"
 #include "opponents/Wall.h"
 #include "opponents/WallData.h"
-#include "platform/FieldCodec.h"
-#include "platform/Registry.h"
+#include "platform/content/FieldCodec.h"
+#include "platform/content/Registry.h"
 
 namespace gr {
 

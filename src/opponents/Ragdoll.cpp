@@ -1,10 +1,10 @@
 #include "opponents/Ragdoll.h"
 
-#include "platform/Animator.h"
-#include "platform/Collider.h"
-#include "platform/FieldCodec.h"
-#include "platform/Rigidbody.h"
-#include "platform/SceneObject.h"
+#include "platform/animation/Animator.h"
+#include "platform/content/FieldCodec.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace gr {
 

@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "flow/Gamemanager.h"
-#include "platform/Clock.h"
-#include "platform/FieldCodec.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/SceneObject.h"
-#include "platform/Transform.h"
+#include "platform/content/FieldCodec.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
 
 namespace gr {
 

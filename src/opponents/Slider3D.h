@@ -4,10 +4,10 @@
 // turning at each end, until the player taps; the needle's place at the tap
 // is the value that sets the final punch's strength: on a symmetric arc 1 at
 // the centre, falling to 0 at either end.
-#include "platform/Component.h"
-#include "platform/Event.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
 
 namespace gr {
 

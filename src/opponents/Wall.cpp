@@ -3,15 +3,15 @@
 #include <cstdint>
 
 #include "flow/Gamemanager.h"
-#include "platform/Collider.h"
-#include "platform/Engine.h"
-#include "platform/FieldCodec.h"
-#include "platform/Label.h"
-#include "platform/MeshCollider.h"
-#include "platform/PhysicsWorld.h"
-#include "platform/Renderer.h"
-#include "platform/Rigidbody.h"
-#include "platform/SceneObject.h"
+#include "platform/components/Renderer.h"
+#include "platform/content/FieldCodec.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/Label.h"
 
 namespace gr {
 
@@ -58,7 +58,7 @@ void Wall::Break() {
 
     // 5. The explosion falls off over `force`, not over the query's radius: everything in reach
     // is pushed at nearly full strength.
-    for (Collider* hit : engine().physics().OverlapSphere(centre, radius, static_cast<uint32_t>(layer))) {
+    for (Collider* hit : PhysicsWorld::Of(engine()).OverlapSphere(centre, radius, static_cast<uint32_t>(layer))) {
         SceneObject& o = hit->object();
         if (Rigidbody* rb = o.GetComponent<Rigidbody>())
             rb->AddExplosionForce(force, centre, force, 0, ForceMode::Force);

@@ -1,7 +1,7 @@
 #pragma once
 // One wall of the final row: its multiplier, its tint and the wall object.
-#include "platform/Math.h"
-#include "platform/Ref.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
 
 namespace gr {
 

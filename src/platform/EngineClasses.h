@@ -1,13 +1,11 @@
 #pragma once
-// Registers the engine's own component classes (UI, cameras, renderer) with
-// the content registry, under their class names.
+// Registers every class of the engine with the content registry: each
+// folder's own registration in turn.
 namespace gr {
 
 class Registry;
 
-// Adds RectTransform, Canvas, Image, Label, Button, Slider, HorizontalLayout,
-// Camera, CameraView, CameraMixer, CameraBrain, Renderer, ObjectSwitch,
-// DebugLog, and the physics and motion classes.
+// Adds the interface, camera, general, physics, path and animation classes.
 void RegisterEngineClasses(Registry& registry);
 
 }  // namespace gr

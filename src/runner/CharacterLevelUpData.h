@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Asset.h"
-#include "platform/Sprite.h"
+#include "platform/content/Sprite.h"
+#include "platform/core/Asset.h"
 #include "runner/LevelUpData.h"
 
 namespace gr {

@@ -9,14 +9,14 @@
 #include <optional>
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Easing.h"
-#include "platform/EndOfPathInstruction.h"
-#include "platform/Event.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
-#include "platform/Sequence.h"
-#include "platform/Template.h"
+#include "platform/core/Component.h"
+#include "platform/core/Easing.h"
+#include "platform/core/Event.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Sequence.h"
+#include "platform/core/Template.h"
+#include "platform/paths/EndOfPathInstruction.h"
 #include "runner/CharacterLevelUpData.h"
 #include "runner/LevelUpData.h"
 

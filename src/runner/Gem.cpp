@@ -2,9 +2,9 @@
 
 #include "events/GameEvent.h"
 #include "flow/Gamemanager.h"
-#include "platform/Engine.h"
-#include "platform/FieldCodec.h"
-#include "platform/SceneObject.h"
+#include "platform/content/FieldCodec.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
 #include "runner/SubCharater.h"
 
 namespace gr {

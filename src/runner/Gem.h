@@ -6,8 +6,8 @@
 // through without collecting it.
 #include <memory>
 
-#include "platform/Component.h"
-#include "platform/Template.h"
+#include "platform/core/Component.h"
+#include "platform/core/Template.h"
 
 namespace gr {
 

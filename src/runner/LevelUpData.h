@@ -1,7 +1,7 @@
 #pragma once
 // One entry of a form table: from which level the form applies, its body and
 // its size. Enemies hold lists of the same record.
-#include "platform/Template.h"
+#include "platform/core/Template.h"
 
 namespace gr {
 

@@ -1,9 +1,9 @@
 #include "runner/MultiplayerGate.h"
 
-#include "platform/FieldCodec.h"
-#include "platform/Label.h"
-#include "platform/Material.h"
-#include "platform/Renderer.h"
+#include "platform/components/Renderer.h"
+#include "platform/content/FieldCodec.h"
+#include "platform/content/Material.h"
+#include "platform/ui/Label.h"
 
 namespace gr {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 #include "runner/GateType.h"
 
 namespace gr {

@@ -1,6 +1,6 @@
 #include "runner/Obstacles.h"
 
-#include "platform/Registry.h"
+#include "platform/content/Registry.h"
 
 namespace gr {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Marks an object as an obstacle: touching it beats the runner (the runner's
 // contact handling decides). It has no data.
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace gr {
 

@@ -1,6 +1,6 @@
 #include "runner/PickObjects.h"
 
-#include "platform/FieldCodec.h"
+#include "platform/content/FieldCodec.h"
 
 namespace gr {
 

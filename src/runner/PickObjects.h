@@ -1,7 +1,7 @@
 #pragma once
 // A level pickup on the track: the runner's contact handling adds its amount
 // to the runner's level and removes it.
-#include "platform/Component.h"
+#include "platform/core/Component.h"
 
 namespace gr {
 

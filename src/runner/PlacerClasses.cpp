@@ -1,6 +1,6 @@
 #include "runner/PlacerClasses.h"
 
-#include "platform/Registry.h"
+#include "platform/content/Registry.h"
 #include "runner/SplineObjectPlacer.h"
 
 namespace gr {

@@ -1,14 +1,14 @@
 #include "runner/SplineObjectPlacer.h"
 
-#include "platform/Engine.h"
-#include "platform/FieldCodec.h"
-#include "platform/Log.h"
-#include "platform/MotionClasses.h"
-#include "platform/PathCreator.h"
-#include "platform/Registry.h"
-#include "platform/Scene.h"
-#include "platform/SceneObject.h"
-#include "platform/Transform.h"
+#include "platform/content/FieldCodec.h"
+#include "platform/content/Registry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/paths/PathClasses.h"
+#include "platform/paths/PathCreator.h"
 
 namespace gr {
 

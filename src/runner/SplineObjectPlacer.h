@@ -4,11 +4,11 @@
 // offset from the path, and re-places the object whenever the path changes
 // shape. Moving the object by hand re-measures the attachment. During play it
 // does nothing, so the object stays where the level was saved.
-#include "platform/Component.h"
-#include "platform/EndOfPathInstruction.h"
-#include "platform/Event.h"
-#include "platform/Math.h"
-#include "platform/Ref.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/paths/EndOfPathInstruction.h"
 
 namespace gr {
 

@@ -1,11 +1,11 @@
 #include "runner/SubCharater.h"
 
 #include "flow/Gamemanager.h"
-#include "platform/Animator.h"
-#include "platform/Collider.h"
-#include "platform/Engine.h"
-#include "platform/FieldCodec.h"
-#include "platform/Label.h"
+#include "platform/animation/Animator.h"
+#include "platform/content/FieldCodec.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Collider.h"
+#include "platform/ui/Label.h"
 #include "runner/CharaterUpgradeSystem.h"
 
 namespace gr {

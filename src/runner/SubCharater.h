@@ -4,9 +4,9 @@
 // over when the form is spawned. A form under a runner keeps its player
 // collider and hands its contacts to the runner; any other form (an enemy's)
 // keeps its enemy collider and ignores its contacts.
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/Template.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Template.h"
 
 namespace gr {
 

@@ -1,8 +1,8 @@
 #include "runner/Test.h"
 
-#include "platform/Engine.h"
-#include "platform/FieldCodec.h"
-#include "platform/Rigidbody.h"
+#include "platform/content/FieldCodec.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Rigidbody.h"
 #include "runner/CharaterUpgradeSystem.h"
 
 namespace gr {

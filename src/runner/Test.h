@@ -1,8 +1,8 @@
 #pragma once
 // A debug aid for tuning throws: every frame it drops a ball where it stands
 // and throws it the way a beaten body is thrown, at its angle.
-#include "platform/Component.h"
-#include "platform/Template.h"
+#include "platform/core/Component.h"
+#include "platform/core/Template.h"
 
 namespace gr {
 

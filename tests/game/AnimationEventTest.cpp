@@ -8,10 +8,10 @@
 
 #include "app/GameClasses.h"
 #include "events/AnimationEventListner.h"
-#include "platform/Animator.h"
-#include "platform/AnimatorController.h"
-#include "platform/Engine.h"
-#include "platform/Registry.h"
+#include "platform/animation/Animator.h"
+#include "platform/animation/AnimatorController.h"
+#include "platform/content/Registry.h"
+#include "platform/core/Engine.h"
 
 using namespace gr;
 

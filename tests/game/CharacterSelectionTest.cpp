@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "collection/ChangeCharacter.h"
-#include "platform/Button.h"
+#include "platform/ui/Button.h"
 #include "support/SpineFixture.h"
 
 using namespace gr;

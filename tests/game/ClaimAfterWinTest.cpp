@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "collection/CharacterFreeUnlockSystem.h"
-#include "platform/Image.h"
-#include "platform/Random.h"
-#include "platform/SettingsStore.h"
+#include "platform/core/Random.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/ui/Image.h"
 #include "support/SpineFixture.h"
 
 using namespace gr;

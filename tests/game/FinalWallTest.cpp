@@ -15,12 +15,12 @@
 #include "opponents/FinalWall.h"
 #include "opponents/FinaleClasses.h"
 #include "opponents/Wall.h"
-#include "platform/ContentLoader.h"
-#include "platform/Engine.h"
 #include "platform/EngineClasses.h"
-#include "platform/Label.h"
-#include "platform/Registry.h"
-#include "platform/Renderer.h"
+#include "platform/components/Renderer.h"
+#include "platform/content/ContentLoader.h"
+#include "platform/content/Registry.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Label.h"
 #include "runner/Gem.h"
 
 using namespace gr;

@@ -11,10 +11,10 @@
 #include "app/GameClasses.h"
 #include "events/GameEvent.h"
 #include "events/GameEventListener.h"
-#include "platform/Engine.h"
-#include "platform/FieldCodec.h"
-#include "platform/ObjectSwitch.h"
-#include "platform/Registry.h"
+#include "platform/components/ObjectSwitch.h"
+#include "platform/content/FieldCodec.h"
+#include "platform/content/Registry.h"
+#include "platform/core/Engine.h"
 
 using namespace gr;
 

@@ -12,9 +12,9 @@
 #include "hud/UpgradeButton.h"
 #include "opponents/Enemy.h"
 #include "opponents/FinalWall.h"
-#include "platform/Image.h"
-#include "platform/Label.h"
-#include "platform/RectTransform.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
 #include "runner/SubCharater.h"
 #include "support/SpineFixture.h"
 

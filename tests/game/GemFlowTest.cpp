@@ -13,11 +13,11 @@
 
 #include "collection/CharacterFreeUnlockSystem.h"
 #include "collection/CharacterUnlockSystem.h"
-#include "platform/Camera.h"
-#include "platform/CameraBrain.h"
-#include "platform/CameraView.h"
-#include "platform/Image.h"
-#include "platform/RectTransform.h"
+#include "platform/camera/Camera.h"
+#include "platform/camera/CameraBrain.h"
+#include "platform/camera/CameraView.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "support/SpineFixture.h"
 
 using namespace gr;

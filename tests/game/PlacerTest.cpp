@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/Math.h"
-#include "platform/PathCreator.h"
-#include "platform/Scene.h"
-#include "platform/SceneObject.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Math.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/paths/PathCreator.h"
 #include "runner/SplineObjectPlacer.h"
 
 using namespace gr;

@@ -6,13 +6,13 @@
 
 #include "app/GameClasses.h"
 #include "opponents/Ragdoll.h"
-#include "platform/Animator.h"
-#include "platform/BoxCollider.h"
-#include "platform/CapsuleCollider.h"
-#include "platform/Engine.h"
-#include "platform/Registry.h"
-#include "platform/Rigidbody.h"
-#include "platform/SphereCollider.h"
+#include "platform/animation/Animator.h"
+#include "platform/content/Registry.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 
 using namespace gr;
 

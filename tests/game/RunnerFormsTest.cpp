@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "hud/FlyingText.h"
-#include "platform/Label.h"
+#include "platform/ui/Label.h"
 #include "runner/PickObjects.h"
 #include "runner/SubCharater.h"
 #include "support/SpineFixture.h"

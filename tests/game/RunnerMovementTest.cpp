@@ -5,9 +5,9 @@
 
 #include <ostream>
 
-#include "platform/Animator.h"
-#include "platform/AnimatorController.h"
-#include "platform/PathCreator.h"
+#include "platform/animation/Animator.h"
+#include "platform/animation/AnimatorController.h"
+#include "platform/paths/PathCreator.h"
 #include "runner/SubCharater.h"
 #include "support/SpineFixture.h"
 

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "platform/Animator.h"
-#include "platform/Label.h"
-#include "platform/PathCreator.h"
+#include "platform/animation/Animator.h"
+#include "platform/paths/PathCreator.h"
+#include "platform/ui/Label.h"
 #include "runner/SubCharater.h"
 #include "support/SpineFixture.h"
 

@@ -12,9 +12,9 @@
 #include "flow/LoadingScene.h"
 #include "flow/SceneLoader.h"
 #include "hud/UImanager.h"
-#include "platform/Engine.h"
-#include "platform/Image.h"
-#include "platform/Registry.h"
+#include "platform/content/Registry.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Image.h"
 #include "support/FakeServices.h"
 
 using namespace gr;

@@ -12,10 +12,10 @@
 #include "flow/Gamemanager.h"
 #include "opponents/FinaleClasses.h"
 #include "opponents/Slider3D.h"
-#include "platform/Engine.h"
 #include "platform/EngineClasses.h"
-#include "platform/Math.h"
-#include "platform/Registry.h"
+#include "platform/content/Registry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Math.h"
 
 using namespace gr;
 

@@ -11,8 +11,8 @@
 
 #include "collection/ChangeEnvironment.h"
 #include "collection/EnableObjects.h"
-#include "platform/Camera.h"
-#include "platform/Material.h"
+#include "platform/camera/Camera.h"
+#include "platform/content/Material.h"
 #include "support/SpineFixture.h"
 
 using namespace gr;

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "collection/CharacterUnlockSystem.h"
-#include "platform/Image.h"
-#include "platform/Label.h"
-#include "platform/SettingsStore.h"
-#include "platform/Slider.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Slider.h"
 #include "support/SpineFixture.h"
 
 using namespace gr;

@@ -9,11 +9,11 @@
 #include "hud/CameraMixerSizeBased.h"
 #include "hud/FlyingText.h"
 #include "hud/LookAtCamera.h"
-#include "platform/Camera.h"
-#include "platform/CameraMixer.h"
-#include "platform/CameraView.h"
-#include "platform/Engine.h"
-#include "platform/Label.h"
+#include "platform/camera/Camera.h"
+#include "platform/camera/CameraMixer.h"
+#include "platform/camera/CameraView.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Label.h"
 
 using namespace gr;
 

@@ -12,12 +12,12 @@
 
 #include "flow/Gamemanager.h"
 #include "opponents/Wall.h"
-#include "platform/BoxCollider.h"
-#include "platform/Engine.h"
-#include "platform/MeshCollider.h"
-#include "platform/PhysicsWorld.h"
-#include "platform/Renderer.h"
-#include "platform/Rigidbody.h"
+#include "platform/components/Renderer.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 
 using namespace gr;
 
@@ -41,7 +41,7 @@ class ContactCounter : public Component {
     GR_COMPONENT(ContactCounter, 0)
 public:
     std::vector<long> steps;
-    void OnCollision(const Contact&) override { steps.push_back(engine().physics().stepCount()); }
+    void OnCollision(const Contact&) override { steps.push_back(PhysicsWorld::Of(engine()).stepCount()); }
 };
 
 // A wall 4 x 4 x 0.5 at the origin (collider, renderer, Wall with force 500 and

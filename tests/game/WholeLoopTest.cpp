@@ -16,8 +16,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/Gaterun.h"
 #include "support/Files.h"
+#include "support/Gaterun.h"
 
 namespace {
 

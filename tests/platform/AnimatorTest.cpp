@@ -12,12 +12,13 @@
 
 #include <unistd.h>
 
-#include "platform/Animator.h"
-#include "platform/AnimatorController.h"
-#include "platform/ContentLoader.h"
-#include "platform/Engine.h"
-#include "platform/MotionClasses.h"
-#include "platform/Registry.h"
+#include "platform/animation/AnimationClasses.h"
+#include "platform/animation/Animator.h"
+#include "platform/animation/AnimatorController.h"
+#include "platform/content/ContentLoader.h"
+#include "platform/content/Registry.h"
+#include "platform/core/Engine.h"
+#include "platform/paths/PathClasses.h"
 
 using namespace gr;
 
@@ -85,7 +86,8 @@ protected:
     static constexpr double kDt = 0.125;  // exact in binary, so event times fall on frames exactly
 
     void SetUp() override {
-        RegisterMotionClasses(registry);
+        RegisterAnimationClasses(registry);
+        RegisterPathClasses(registry);
         registry.AddComponent<Probe>("Probe");
         engine.SetRegistry(&registry);
         engine.NewScene("anim");

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <string>
 
-#include "platform/Camera.h"
-#include "platform/CameraBrain.h"
-#include "platform/CameraMixer.h"
-#include "platform/CameraView.h"
-#include "platform/Engine.h"
-#include "platform/Sequence.h"
+#include "platform/camera/Camera.h"
+#include "platform/camera/CameraBrain.h"
+#include "platform/camera/CameraMixer.h"
+#include "platform/camera/CameraView.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Sequence.h"
 
 using namespace gr;
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ContentLoader.h"
-#include "platform/Engine.h"
-#include "platform/FieldCodec.h"
+#include "platform/content/ContentLoader.h"
+#include "platform/content/FieldCodec.h"
+#include "platform/core/Engine.h"
 
 using namespace gr;
 namespace fs = std::filesystem;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/Sequence.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Sequence.h"
 
 using namespace gr;
 

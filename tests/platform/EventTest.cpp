@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/Event.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Event.h"
 
 using namespace gr;
 

@@ -1,6 +1,6 @@
 // The local publisher services: the record of calls, advertisement
 // completions (once, later, after the set time) and A/B samples.
-#include "platform/LocalServices.h"
+#include "platform/services/LocalServices.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 using namespace gr;
 using nlohmann::json;

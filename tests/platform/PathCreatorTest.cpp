@@ -7,9 +7,9 @@
 #include <limits>
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/PathCreator.h"
-#include "platform/VertexPath.h"
+#include "platform/core/Engine.h"
+#include "platform/paths/PathCreator.h"
+#include "platform/paths/VertexPath.h"
 
 using namespace gr;
 

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/BoxCollider.h"
-#include "platform/CapsuleCollider.h"
-#include "platform/Engine.h"
-#include "platform/MeshCollider.h"
-#include "platform/PhysicsWorld.h"
-#include "platform/Rigidbody.h"
-#include "platform/SphereCollider.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 
 using namespace gr;
 
@@ -52,7 +52,7 @@ protected:
     void Steps(int n) {
         for (int i = 0; i < n; ++i) engine.Frame(kStep);
     }
-    PhysicsWorld& world() { return engine.physics(); }
+    PhysicsWorld& world() { return PhysicsWorld::Of(engine); }
     SceneObject* Object(const char* name, vec3 position, Transform* parent = nullptr) {
         SceneObject* o = engine.CreateObject(name, parent);
         o->transform().SetPosition(position);

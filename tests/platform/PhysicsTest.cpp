@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/BoxCollider.h"
-#include "platform/CapsuleCollider.h"
-#include "platform/Engine.h"
-#include "platform/FieldCodec.h"
-#include "platform/Joint.h"
-#include "platform/MeshCollider.h"
-#include "platform/PhysicsClasses.h"
-#include "platform/PhysicsWorld.h"
-#include "platform/Registry.h"
-#include "platform/Rigidbody.h"
-#include "platform/SphereCollider.h"
+#include "platform/content/FieldCodec.h"
+#include "platform/content/Registry.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Joint.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/PhysicsClasses.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 
 using namespace gr;
 
@@ -51,7 +51,7 @@ protected:
     void Steps(int n) {
         for (int i = 0; i < n; ++i) engine.Frame(kStep);
     }
-    PhysicsWorld& world() { return engine.physics(); }
+    PhysicsWorld& world() { return PhysicsWorld::Of(engine); }
 
     SceneObject* Object(const char* name, vec3 position) {
         SceneObject* o = engine.CreateObject(name);
@@ -736,7 +736,7 @@ TEST_F(PhysicsTest, TearingDownTheEngineWithLiveBodiesIsClean) {
     SceneObject* ground = e->CreateObject("Ground");
     ground->AddComponent<BoxCollider>()->isTrigger = true;
     for (int i = 0; i < 5; ++i) e->Frame(kStep);
-    EXPECT_EQ(e->physics().jointCount(), 1u);
+    EXPECT_EQ(PhysicsWorld::Of(*e).jointCount(), 1u);
     e.reset();  // objects go without callbacks, then the world
 }
 

@@ -1,4 +1,4 @@
-#include "platform/SettingsStore.h"
+#include "platform/store/SettingsStore.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,12 +14,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 namespace gr {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The store's warnings, into a log the test reads.
+SettingsStore::WarningSink Into(Log& log) {
+    return [&log](const std::string& text) { log.Warning(text); };
+}
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -93,7 +98,7 @@ protected:
 
 TEST_F(SettingsStoreTest, IntsAndTextsSurviveAReopen) {
     {
-        SettingsStore store(&log);
+        SettingsStore store(Into(log));
         ASSERT_TRUE(store.Open(path));
         store.SetInt("level", 12);
         store.SetInt("min", INT_MIN);
@@ -107,7 +112,7 @@ TEST_F(SettingsStoreTest, IntsAndTextsSurviveAReopen) {
         EXPECT_EQ(store.GetInt("level"), 12);  // readable before the save
         ASSERT_TRUE(store.Save());
     }
-    SettingsStore store(&log);
+    SettingsStore store(Into(log));
     ASSERT_TRUE(store.Open(path));
     EXPECT_EQ(store.GetInt("level"), 12);
     EXPECT_EQ(store.GetInt("min"), INT_MIN);
@@ -127,7 +132,7 @@ TEST_F(SettingsStoreTest, IntsAndTextsSurviveAReopen) {
 
 TEST_F(SettingsStoreTest, ReadingTheOtherKindOrAMissingKeyGivesTheDefault) {
     {
-        SettingsStore store(&log);
+        SettingsStore store(Into(log));
         ASSERT_TRUE(store.Open(path));
         store.SetInt("progress", 30);
         store.SetString("nxtPlayer", "robot");
@@ -135,7 +140,7 @@ TEST_F(SettingsStoreTest, ReadingTheOtherKindOrAMissingKeyGivesTheDefault) {
         ASSERT_TRUE(store.Save());
         EXPECT_EQ(store.GetString("progress", "none"), "none");
     }
-    SettingsStore store(&log);
+    SettingsStore store(Into(log));
     ASSERT_TRUE(store.Open(path));
     EXPECT_EQ(store.GetString("progress", "none"), "none");
     EXPECT_EQ(store.GetInt("nxtPlayer", -1), -1);
@@ -146,21 +151,21 @@ TEST_F(SettingsStoreTest, ReadingTheOtherKindOrAMissingKeyGivesTheDefault) {
 }
 
 TEST_F(SettingsStoreTest, ASecondStoreSeesOnlyCommittedValues) {
-    SettingsStore writer(&log);
+    SettingsStore writer(Into(log));
     ASSERT_TRUE(writer.Open(path));
     writer.SetInt("level", 3);
     ASSERT_TRUE(writer.Save());
     writer.SetInt("gem", 50);
     writer.SetInt("level", 4);
     {
-        SettingsStore reader(&log);
+        SettingsStore reader(Into(log));
         ASSERT_TRUE(reader.Open(path));
         EXPECT_EQ(reader.GetInt("level"), 3);
         EXPECT_FALSE(reader.HasKey("gem"));
     }
     writer.SetString("level", "changed kind");
     ASSERT_TRUE(writer.Save());
-    SettingsStore reader(&log);
+    SettingsStore reader(Into(log));
     ASSERT_TRUE(reader.Open(path));
     EXPECT_EQ(reader.GetInt("gem"), 50);
     EXPECT_EQ(reader.GetString("level"), "changed kind");
@@ -168,7 +173,7 @@ TEST_F(SettingsStoreTest, ASecondStoreSeesOnlyCommittedValues) {
 }
 
 TEST_F(SettingsStoreTest, DeletionsAreSavedLikeWrites) {
-    SettingsStore store(&log);
+    SettingsStore store(Into(log));
     ASSERT_TRUE(store.Open(path));
     store.SetInt("a", 1);
     store.SetInt("b", 2);
@@ -178,7 +183,7 @@ TEST_F(SettingsStoreTest, DeletionsAreSavedLikeWrites) {
     EXPECT_FALSE(store.HasKey("a"));
     ASSERT_TRUE(store.Save());
     {
-        SettingsStore other(&log);
+        SettingsStore other(Into(log));
         ASSERT_TRUE(other.Open(path));
         EXPECT_FALSE(other.HasKey("a"));
         EXPECT_EQ(other.GetInt("c"), 3);
@@ -186,13 +191,13 @@ TEST_F(SettingsStoreTest, DeletionsAreSavedLikeWrites) {
     store.DeleteAll();
     EXPECT_TRUE(store.All().empty());
     {
-        SettingsStore other(&log);  // not saved yet
+        SettingsStore other(Into(log));  // not saved yet
         ASSERT_TRUE(other.Open(path));
         EXPECT_EQ(other.All().size(), 2u);
     }
     store.SetInt("d", 4);
     ASSERT_TRUE(store.Save());
-    SettingsStore other(&log);
+    SettingsStore other(Into(log));
     ASSERT_TRUE(other.Open(path));
     ASSERT_EQ(other.All().size(), 1u);
     EXPECT_EQ(other.GetInt("d"), 4);
@@ -212,7 +217,7 @@ TEST_F(SettingsStoreTest, TheStoreAcrossProcesses) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);
-    SettingsStore store(&log);
+    SettingsStore store(Into(log));
     ASSERT_TRUE(store.Open(path));
     EXPECT_EQ(store.GetInt("level"), 7);
     EXPECT_EQ(store.GetString("currPlayer"), "knight");
@@ -246,7 +251,7 @@ TEST_F(SettingsStoreTest, AKilledProcessLeavesOnlyWhatItSaved) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
-    SettingsStore store(&log);
+    SettingsStore store(Into(log));
     ASSERT_TRUE(store.Open(path));
     EXPECT_EQ(store.GetInt("gem"), 10);
     EXPECT_EQ(store.GetString("currPlayer"), "knight");
@@ -267,14 +272,14 @@ TEST_F(SettingsStoreTest, AFileThatIsNoDatabaseIsKeptAsideAndReplaced) {
         const std::string moved = path + ".damaged-" + std::to_string(n);
         WriteFile(path, bytes);
         log.Clear();
-        SettingsStore store(&log);
+        SettingsStore store(Into(log));
         EXPECT_TRUE(store.Open(path)) << n;
         EXPECT_TRUE(store.All().empty()) << n;
         EXPECT_TRUE(WarnedAbout({path, moved})) << n;
         EXPECT_EQ(ReadFile(moved), bytes) << n;  // the first free number each time
         store.SetInt("level", n);
         ASSERT_TRUE(store.Save()) << n;
-        SettingsStore again(&log);
+        SettingsStore again(Into(log));
         ASSERT_TRUE(again.Open(path));
         EXPECT_EQ(again.GetInt("level"), n);
     }
@@ -285,7 +290,7 @@ TEST_F(SettingsStoreTest, SideFilesOfADamagedStoreMoveWithIt) {
     WriteFile(path, std::string(1024, 'q'));
     WriteFile(path + "-wal", std::string(64, 'w'));
     WriteFile(path + ".damaged-1", "taken");
-    SettingsStore store(&log);
+    SettingsStore store(Into(log));
     ASSERT_TRUE(store.Open(path));
     EXPECT_EQ(ReadFile(path + ".damaged-1"), "taken");
     EXPECT_EQ(ReadFile(path + ".damaged-2"), std::string(1024, 'q'));
@@ -306,7 +311,7 @@ TEST_F(SettingsStoreTest, ATableOfAnotherShapeIsKeptAsideAndReplaced) {
         fs::create_directory(dir);
         RawExec(path, schema);
         log.Clear();
-        SettingsStore store(&log);
+        SettingsStore store(Into(log));
         EXPECT_TRUE(store.Open(path)) << schema;
         EXPECT_TRUE(WarnedAbout({path, path + ".damaged-1"})) << schema;
         // The old file is kept as it was.
@@ -334,7 +339,7 @@ TEST_F(SettingsStoreTest, OddRowsMarkTheStoreDamaged) {
                             "INSERT INTO settings VALUES('gem', 0, 5, NULL);") +
                     row);
         log.Clear();
-        SettingsStore store(&log);
+        SettingsStore store(Into(log));
         EXPECT_TRUE(store.Open(path)) << row;
         EXPECT_TRUE(store.All().empty()) << row;
         EXPECT_TRUE(WarnedAbout({path, path + ".damaged-1"})) << row;
@@ -344,7 +349,7 @@ TEST_F(SettingsStoreTest, OddRowsMarkTheStoreDamaged) {
 
 TEST_F(SettingsStoreTest, ValuesOfTheWrongTypeAreSkippedAndHugeOnesClamped) {
     {
-        SettingsStore store(&log);
+        SettingsStore store(Into(log));
         ASSERT_TRUE(store.Open(path));
         store.SetInt("gem", 5);
         store.SetString("currPlayer", "ninja");
@@ -356,7 +361,7 @@ TEST_F(SettingsStoreTest, ValuesOfTheWrongTypeAreSkippedAndHugeOnesClamped) {
             "INSERT INTO settings VALUES('bytes', 1, NULL, X'0001');"
             "INSERT INTO settings VALUES('huge', 0, 5000000000, NULL);"
             "INSERT INTO settings VALUES('tiny', 0, -5000000000, NULL);");
-    SettingsStore store(&log);
+    SettingsStore store(Into(log));
     ASSERT_TRUE(store.Open(path));
     EXPECT_EQ(store.GetInt("gem"), 5);
     EXPECT_EQ(store.GetString("currPlayer"), "ninja");
@@ -376,7 +381,7 @@ TEST_F(SettingsStoreTest, KeysAndValuesWithSqlTextAreStoredAsTheyAre) {
         "'; DROP TABLE settings; --", "it's", "say \"hi\"", "%_*", "a); DELETE FROM settings; --", "",
     };
     {
-        SettingsStore store(&log);
+        SettingsStore store(Into(log));
         ASSERT_TRUE(store.Open(path));
         int i = 0;
         for (const auto& key : keys) store.SetInt(key, ++i);
@@ -385,7 +390,7 @@ TEST_F(SettingsStoreTest, KeysAndValuesWithSqlTextAreStoredAsTheyAre) {
         store.DeleteKey("' OR 1=1 --");  // deletes nothing else
         ASSERT_TRUE(store.Save());
     }
-    SettingsStore store(&log);
+    SettingsStore store(Into(log));
     ASSERT_TRUE(store.Open(path));
     EXPECT_EQ(store.All().size(), keys.size() + 1);
     int i = 0;
@@ -399,7 +404,7 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeReachedKeepsTheStoreInMemory) {
     const std::string unusable[] = {dir + "/missing/folder/settings.db", dir + "/folder"};
     for (const auto& where : unusable) {
         log.Clear();
-        SettingsStore store(&log);
+        SettingsStore store(Into(log));
         EXPECT_FALSE(store.Open(where)) << where;
         EXPECT_TRUE(WarnedAbout({where, "memory"})) << where;
         store.SetInt("level", 2);
@@ -416,7 +421,7 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeReachedKeepsTheStoreInMemory) {
 }
 
 TEST_F(SettingsStoreTest, AFailedSaveChangesNothingOnDiskAndKeepsTheValues) {
-    SettingsStore store(&log);
+    SettingsStore store(Into(log));
     ASSERT_TRUE(store.Open(path));
     store.SetInt("a_old", 1);
     ASSERT_TRUE(store.Save());
@@ -433,7 +438,7 @@ TEST_F(SettingsStoreTest, AFailedSaveChangesNothingOnDiskAndKeepsTheValues) {
     // The changes are still pending: the next save that can commit them does.
     RawExec(path, "DROP TRIGGER refuse;");
     EXPECT_TRUE(store.Save());
-    SettingsStore other(&log);
+    SettingsStore other(Into(log));
     ASSERT_TRUE(other.Open(path));
     EXPECT_FALSE(other.HasKey("a_old"));
     EXPECT_EQ(other.GetInt("b_new"), 2);

@@ -1,4 +1,4 @@
-#include "platform/Tweener.h"
+#include "platform/core/Tweener.h"
 
 #include <gtest/gtest.h>
 

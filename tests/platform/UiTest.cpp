@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/Button.h"
-#include "platform/Canvas.h"
-#include "platform/Engine.h"
 #include "platform/EngineClasses.h"
-#include "platform/HorizontalLayout.h"
-#include "platform/Image.h"
-#include "platform/Label.h"
-#include "platform/RectTransform.h"
-#include "platform/Registry.h"
-#include "platform/Sequence.h"
-#include "platform/Slider.h"
-#include "platform/UiInput.h"
+#include "platform/content/Registry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Sequence.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/HorizontalLayout.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/UiInput.h"
 
 using namespace gr;
 

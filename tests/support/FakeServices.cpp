@@ -1,6 +1,6 @@
 #include "support/FakeServices.h"
 
-#include "platform/Math.h"
+#include "platform/core/Math.h"
 
 namespace gr::test {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/PublisherServices.h"
+#include "platform/services/PublisherServices.h"
 
 namespace gr::test {
 

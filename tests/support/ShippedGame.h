@@ -3,9 +3,9 @@
 // in memory whose scenes are built from the content folder the game ships with.
 #include <string>
 
-#include "platform/ContentLoader.h"
-#include "platform/Engine.h"
-#include "platform/Registry.h"
+#include "platform/content/ContentLoader.h"
+#include "platform/content/Registry.h"
+#include "platform/core/Engine.h"
 
 namespace gr::test {
 

@@ -7,11 +7,11 @@
 #include "hud/UpgradeButton.h"
 #include "opponents/Enemy.h"
 #include "opponents/FinalWall.h"
-#include "platform/Canvas.h"
-#include "platform/HorizontalLayout.h"
-#include "platform/Image.h"
-#include "platform/Label.h"
-#include "platform/RectTransform.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/HorizontalLayout.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
 #include "runner/SubCharater.h"
 
 namespace gr::test {

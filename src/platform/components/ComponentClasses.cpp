@@ -1,0 +1,16 @@
+#include "platform/components/ComponentClasses.h"
+
+#include "platform/components/DebugLog.h"
+#include "platform/components/ObjectSwitch.h"
+#include "platform/components/Renderer.h"
+#include "platform/content/Registry.h"
+
+namespace gr {
+
+void RegisterComponentClasses(Registry& registry) {
+    registry.AddComponent<Renderer>("Renderer");
+    registry.AddComponent<ObjectSwitch>("ObjectSwitch");
+    registry.AddComponent<DebugLog>("DebugLog");
+}
+
+}  // namespace gr

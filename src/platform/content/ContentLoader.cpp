@@ -1,0 +1,584 @@
+#include "platform/content/ContentLoader.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "platform/content/Material.h"
+#include "platform/core/Scene.h"
+
+namespace gr {
+
+namespace {
+// Runs a load, turning a fault into the error text (and a null result).
+template <class Ptr, class Load>
+Ptr Guarded(const std::string& path, std::string& error, Load load) {
+    error.clear();
+    try {
+        return load();
+    } catch (const ContentError& e) {
+        error = e.what();
+    } catch (const std::exception& e) {
+        error = path + ": " + e.what();
+    }
+    return nullptr;
+}
+
+// Builds a file not yet cached, refusing a file that needs itself.
+template <class Ptr, class Build>
+Ptr BuildOnce(AssetCache& cache, const std::string& p, Build build) {
+    if (!cache.BeginLoad(p)) throw ContentError(p, "", "", "needs itself: " + cache.Chain(p));
+    try {
+        Ptr made = build();
+        cache.EndLoad(p);
+        return made;
+    } catch (...) {
+        cache.EndLoad(p);
+        throw;
+    }
+}
+}  // namespace
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+void AddContentTypes(Registry& registry) {
+    if (!registry.Find("Material")) registry.AddAsset<Material>("Material");
+}
+
+// Where new objects go: a scene being built, or a template's prototype tree.
+struct ContentLoader::Target {
+    Scene* scene = nullptr;
+    Template* tmpl = nullptr;
+    SceneObject* Create(const std::string& name, Transform* parent) const {
+        if (scene) return scene->CreateObject(name, parent);
+        return tmpl->CreateObject(name, parent);
+    }
+};
+
+// A component whose fields are read in the second pass.
+struct ContentLoader::Pending {
+    Component* component;
+    const TypeInfo* info;
+    const json* fields;
+    bool componentEntry;  // a "components" entry (its "type" and "enabled" are not fields)
+    SceneObject* object;
+};
+
+namespace {
+
+[[noreturn]] void FailAt(const LoadContext* from, const std::string& file, const std::string& message) {
+    if (from) from->Fail(message);
+    throw ContentError(file, "", "", message);
+}
+
+// Adds "(needed by <where>)" to a fault found in a file that another file refers to.
+ContentError NeededBy(const ContentError& e, const LoadContext& from) {
+    return ContentError(e.file(), e.objectPath(), e.field(),
+                        e.message() + " (needed by " +
+                            ContentError::Format(from.file(), from.objectPath(), from.field(), "") + ")");
+}
+
+std::string FieldNames(const TypeInfo& info) {
+    std::string names;
+    for (auto& f : info.fields) names += (names.empty() ? "" : ", ") + f.name;
+    return names.empty() ? "none" : names;
+}
+
+void CheckKeys(const json& j, std::initializer_list<const char*> allowed, LoadContext& ctx, const char* what) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        bool ok = false;
+        for (const char* a : allowed) ok = ok || it.key() == a;
+        if (ok) continue;
+        std::string list;
+        for (const char* a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
+        ctx.SetField(it.key());
+        ctx.Fail(std::string("unknown key in ") + what + " (keys: " + list + ")");
+    }
+}
+
+void RemapCopies(const RemapContext& map, const Registry& registry) {
+    for (auto& entry : map.components) registry.Remap(*entry.second, map);
+}
+
+}  // namespace
+
+ContentLoader::ContentLoader(Engine& engine, const Registry& registry, std::string contentRoot)
+    : engine_(engine), registry_(registry), root_(std::move(contentRoot)) {
+    if (!engine_.registry()) engine_.SetRegistry(&registry_);
+}
+
+// ---------------------------------------------------------------- files
+
+std::string ContentLoader::Normalize(const std::string& path, const LoadContext* from) const {
+    std::string p = path;
+    while (p.rfind("./", 0) == 0) p = p.substr(2);
+    bool ok = !p.empty() && p[0] != '/' && p.find('\\') == std::string::npos && p.size() > 5 &&
+              p.compare(p.size() - 5, 5, ".json") == 0;
+    for (size_t start = 0; ok && start <= p.size();) {
+        size_t slash = p.find('/', start);
+        std::string part = p.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (part.empty() || part == "." || part == "..") ok = false;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    if (!ok)
+        FailAt(from, path,
+               "\"" + path + "\" is not a content path (a .json file under the content folder, like \"templates/gem.json\")");
+    return p;
+}
+
+json ContentLoader::ReadFile(const std::string& path, const LoadContext* from) const {
+    fs::path full = fs::path(root_) / path;
+    std::error_code ec;
+    if (!fs::is_regular_file(full, ec))
+        FailAt(from, path, from ? "file \"" + path + "\" not found" : "no such file in " + root_);
+    std::ifstream in(full, std::ios::binary);
+    if (!in) FailAt(from, path, from ? "file \"" + path + "\" cannot be read" : "the file cannot be read");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    try {
+        return json::parse(text);
+    } catch (const json::parse_error& e) {
+        // "[json.exception.parse_error.101] parse error at line 3, column 7: ..." -> the part after the tag.
+        std::string what = e.what();
+        size_t tag = what.find("] ");
+        if (tag != std::string::npos) what = what.substr(tag + 2);
+        throw ContentError(path, "", "", "JSON " + what);
+    }
+}
+
+// ---------------------------------------------------------------- objects
+
+void ContentLoader::CopyInto(const SceneObject& src, SceneObject& dst, Target& target, RemapContext& map) const {
+    dst.SetName(src.name());
+    dst.SetTag(src.tag());
+    dst.SetLayer(src.layer());
+    dst.SetActive(src.activeSelf());
+    dst.transform().SetLocalPosition(src.transform().localPosition());
+    dst.transform().SetLocalRotation(src.transform().localRotation());
+    dst.transform().SetLocalScale(src.transform().localScale());
+    map.objects[&src] = &dst;
+    for (auto& c : src.components()) {
+        if (c->destroyedFlag()) continue;
+        Component* copy = dst.Attach(c->Clone());
+        map.components[c.get()] = copy;
+    }
+    for (Transform* child : src.transform().children()) {
+        SceneObject* o = target.Create(child->object().name(), &dst.transform());
+        CopyInto(child->object(), *o, target, map);
+    }
+}
+
+void ContentLoader::ReadPlacement(const json& j, SceneObject& o, LoadContext& ctx) const {
+    auto at = [&](const char* key) -> const json* {
+        auto it = j.find(key);
+        if (it == j.end()) return nullptr;
+        ctx.SetField(key);
+        return &*it;
+    };
+    if (const json* v = at("active")) {
+        bool active = true;
+        Codec<bool>::Read(active, *v, ctx);
+        o.SetActive(active);
+    }
+    if (const json* v = at("tag")) {
+        std::string tag;
+        Codec<std::string>::Read(tag, *v, ctx);
+        o.SetTag(tag);
+    }
+    if (const json* v = at("layer")) {
+        int layer = 0;
+        Codec<int>::Read(layer, *v, ctx);
+        if (layer < 0 || layer > 31) ctx.Fail("layers run from 0 to 31, got " + std::to_string(layer));
+        o.SetLayer(layer);
+    }
+    if (const json* v = at("position")) {
+        vec3 p;
+        Codec<vec3>::Read(p, *v, ctx);
+        o.transform().SetLocalPosition(p);
+    }
+    if (const json* v = at("rotation")) {
+        quat q;
+        Codec<quat>::Read(q, *v, ctx);
+        o.transform().SetLocalRotation(q);
+    }
+    if (const json* v = at("scale")) {
+        vec3 s;
+        Codec<vec3>::Read(s, *v, ctx);
+        o.transform().SetLocalScale(s);
+    }
+    ctx.SetField("");
+}
+
+SceneObject* ContentLoader::BuildObject(const json& j, Target& target, Transform* parent, SceneObject* existing,
+                                        LoadContext& ctx, std::vector<Pending>& pending) {
+    if (!j.is_object()) ctx.FailType("an object {\"name\": ...}", j);
+    auto nameIt = j.find("name");
+    if (nameIt == j.end() || !nameIt->is_string() || nameIt->get_ref<const std::string&>().empty())
+        ctx.Fail("an object needs a \"name\" (a non-empty text)");
+    const std::string& name = nameIt->get_ref<const std::string&>();
+    if (name.find('/') != std::string::npos) ctx.Fail("object name \"" + name + "\" contains '/'");
+
+    bool isInstance = j.contains("instance");
+    SceneObject* o = nullptr;
+    if (isInstance) {
+        // Faults in the template are reported at the instance's own path.
+        ctx.SetObjectPath(existing ? name : parent ? parent->object().path() + "/" + name : name);
+        ctx.SetField("instance");
+        std::string path = codec::ReadPath(j["instance"], ctx, "a template path");
+        if (path.empty()) ctx.Fail("a template instance needs a template path");
+        TemplateRef t = ctx.LoadTemplate(path);
+        o = existing ? existing : target.Create(name, parent);
+        RemapContext map;
+        CopyInto(t->root(), *o, target, map);
+        RemapCopies(map, registry_);
+        o->SetName(name);
+    } else {
+        o = existing ? existing : target.Create(name, parent);
+        o->SetName(name);
+    }
+    ctx.SetObjectPath(o->path());
+    if (isInstance)
+        CheckKeys(j, {"instance", "name", "active", "tag", "layer", "position", "rotation", "scale", "set",
+                      "components", "children"},
+                  ctx, "a template instance");
+    else
+        CheckKeys(j, {"name", "active", "tag", "layer", "position", "rotation", "scale", "components", "children"},
+                  ctx, "an object");
+    ReadPlacement(j, *o, ctx);
+
+    if (auto it = j.find("components"); it != j.end()) {
+        ctx.SetField("components");
+        if (!it->is_array()) ctx.FailType("a list of components", *it);
+        for (size_t i = 0; i < it->size(); ++i) {
+            const json& c = (*it)[i];
+            ctx.SetField("components[" + std::to_string(i) + "]");
+            if (!c.is_object()) ctx.FailType("a component {\"type\": ...}", c);
+            auto type = c.find("type");
+            if (type == c.end() || !type->is_string()) ctx.Fail("a component needs a \"type\" (its class name)");
+            const std::string& cls = type->get_ref<const std::string&>();
+            const TypeInfo* info = registry_.Find(cls);
+            if (!info) ctx.Fail("unknown component class \"" + cls + "\"");
+            if (info->kind != TypeInfo::Kind::Component) ctx.Fail("\"" + cls + "\" is not a component class");
+            std::unique_ptr<Component> comp = info->createComponent();
+            if (auto en = c.find("enabled"); en != c.end()) {
+                ctx.SetField(cls + ".enabled");
+                bool enabled = true;
+                Codec<bool>::Read(enabled, *en, ctx);
+                comp->SetEnabled(enabled);
+            }
+            Component* raw = o->Attach(std::move(comp));
+            pending.push_back({raw, info, &c, true, o});
+        }
+    }
+    if (auto it = j.find("set"); it != j.end()) {
+        ctx.SetField("set");
+        if (!it->is_object()) ctx.FailType("{\"ClassName\": {<field>: <value>}}", *it);
+        for (auto s = it->begin(); s != it->end(); ++s) {
+            ctx.SetField("set." + s.key());
+            const TypeInfo* info = registry_.Find(s.key());
+            if (!info || info->kind != TypeInfo::Kind::Component)
+                ctx.Fail("unknown component class \"" + s.key() + "\"");
+            Component* c = LoadContext::FindComponent(*o, *info);
+            if (!c) ctx.Fail("the instance has no " + s.key() + " component");
+            if (!s.value().is_object()) ctx.FailType("an object of fields", s.value());
+            pending.push_back({c, info, &s.value(), false, o});
+        }
+    }
+    if (auto it = j.find("children"); it != j.end()) {
+        ctx.SetField("children");
+        if (!it->is_array()) ctx.FailType("a list of objects", *it);
+        for (size_t i = 0; i < it->size(); ++i) {
+            ctx.SetObjectPath(o->path());
+            ctx.SetField("children[" + std::to_string(i) + "]");
+            BuildObject((*it)[i], target, &o->transform(), nullptr, ctx, pending);
+        }
+    }
+    ctx.SetField("");
+    return o;
+}
+
+void ContentLoader::ReadFields(const Pending& p, LoadContext& ctx) const {
+    ctx.SetObjectPath(p.object ? p.object->path() : "");
+    for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
+        if (p.componentEntry && (it.key() == "type" || it.key() == "enabled")) continue;
+        ctx.SetField(p.info->name + "." + it.key());
+        const FieldInfo* f = p.info->FindField(it.key());
+        if (!f) ctx.Fail("unknown field \"" + it.key() + "\" of " + p.info->name + " (its fields: " + FieldNames(*p.info) + ")");
+        f->read(p.component, it.value(), ctx);
+    }
+    ctx.SetField("");
+}
+
+// ---------------------------------------------------------------- scenes
+
+void ContentLoader::BuildSceneFile(const std::string& file, Scene& into) {
+    json j = ReadFile(file, nullptr);
+    LoadContext ctx(registry_, file, &cache_, this);
+    ctx.SetSceneRoot(&into);
+    if (!j.is_object() || !j.contains("objects"))
+        ctx.Fail("not a scene file: expected {\"objects\": [ ... ]}");
+    CheckKeys(j, {"objects"}, ctx, "a scene file");
+    const json& objects = j["objects"];
+    ctx.SetField("objects");
+    if (!objects.is_array()) ctx.FailType("a list of objects", objects);
+    Target target{&into, nullptr};
+    std::vector<Pending> pending;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        ctx.SetObjectPath("");
+        ctx.SetField("objects[" + std::to_string(i) + "]");
+        BuildObject(objects[i], target, nullptr, nullptr, ctx, pending);
+    }
+    for (const Pending& p : pending) ReadFields(p, ctx);
+}
+
+std::string ContentLoader::BuildScene(const std::string& name, Scene& into) {
+    std::string file = "scenes/" + name + ".json";
+    try {
+        if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+            name == "." || name == "..")
+            return "\"" + name + "\" is not a scene name";
+        // Components of a running scene would start before their fields are read.
+        if (into.live()) return file + ": cannot build into a running scene";
+        BuildSceneFile(file, into);
+        return "";
+    } catch (const ContentError& e) {
+        return e.what();
+    } catch (const std::exception& e) {
+        return file + ": " + e.what();
+    }
+}
+
+std::vector<std::string> ContentLoader::SceneNames() const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    fs::path dir = fs::path(root_) / "scenes";
+    if (!fs::is_directory(dir, ec)) return names;
+    for (auto& entry : fs::directory_iterator(dir, ec))
+        if (entry.is_regular_file(ec) && entry.path().extension() == ".json")
+            names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// ---------------------------------------------------------------- templates
+
+TemplateRef ContentLoader::BuildTemplateFile(const std::string& path) {
+    json j = ReadFile(path, nullptr);
+    LoadContext ctx(registry_, path, &cache_, this);
+    if (!j.is_object() || !j.contains("template")) ctx.Fail("not a template file: expected {\"template\": <object>}");
+    CheckKeys(j, {"template"}, ctx, "a template file");
+    auto t = std::make_shared<Template>(path);
+    ctx.SetTemplateRoot(&t->root());
+    Target target{nullptr, t.get()};
+    std::vector<Pending> pending;
+    ctx.SetField("template");
+    BuildObject(j["template"], target, nullptr, &t->root(), ctx, pending);
+    for (const Pending& p : pending) ReadFields(p, ctx);
+    cache_.PutTemplate(path, t);
+    return t;
+}
+
+TemplateRef ContentLoader::LoadTemplate(const std::string& path, LoadContext& from) {
+    std::string p = Normalize(path, &from);
+    if (TemplateRef t = cache_.FindTemplate(p)) return t;
+    if (!cache_.BeginLoad(p)) from.Fail("\"" + p + "\" needs itself: " + cache_.Chain(p));
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::path(root_) / p, ec)) {
+        cache_.EndLoad(p);
+        from.Fail("template file \"" + p + "\" not found");
+    }
+    try {
+        TemplateRef t = BuildTemplateFile(p);
+        cache_.EndLoad(p);
+        return t;
+    } catch (const ContentError& e) {
+        cache_.EndLoad(p);
+        throw NeededBy(e, from);
+    }
+}
+
+TemplateRef ContentLoader::LoadTemplate(const std::string& path, std::string& error) {
+    return Guarded<TemplateRef>(path, error, [&] {
+        std::string p = Normalize(path, nullptr);
+        if (TemplateRef t = cache_.FindTemplate(p)) return t;
+        return BuildOnce<TemplateRef>(cache_, p, [&] { return BuildTemplateFile(p); });
+    });
+}
+
+// ---------------------------------------------------------------- assets
+
+std::shared_ptr<Asset> ContentLoader::BuildAssetFile(const std::string& path) {
+    json j = ReadFile(path, nullptr);
+    LoadContext ctx(registry_, path, &cache_, this);
+    if (!j.is_object() || !j.contains("type")) ctx.Fail("not an asset file: expected {\"type\": \"<asset class>\", ...}");
+    ctx.SetField("type");
+    if (!j["type"].is_string()) ctx.FailType("an asset class name", j["type"]);
+    const std::string& cls = j["type"].get_ref<const std::string&>();
+    const TypeInfo* info = registry_.Find(cls);
+    if (!info) ctx.Fail("unknown asset class \"" + cls + "\"");
+    if (info->kind != TypeInfo::Kind::Asset) ctx.Fail("\"" + cls + "\" is not an asset class");
+    std::shared_ptr<Asset> a = info->createAsset();
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (it.key() == "type") continue;
+        ctx.SetField(cls + "." + it.key());
+        const FieldInfo* f = info->FindField(it.key());
+        if (!f) ctx.Fail("unknown field \"" + it.key() + "\" of " + cls + " (its fields: " + FieldNames(*info) + ")");
+        f->read(a.get(), it.value(), ctx);
+    }
+    a->SetAssetPath(path);
+    a->OnAssetEnable();
+    cache_.PutAsset(path, a);
+    return a;
+}
+
+std::shared_ptr<Asset> ContentLoader::LoadAsset(const std::string& path, LoadContext& from) {
+    std::string p = Normalize(path, &from);
+    if (std::shared_ptr<Asset> a = cache_.FindAsset(p)) return a;
+    if (!cache_.BeginLoad(p)) from.Fail("\"" + p + "\" needs itself: " + cache_.Chain(p));
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::path(root_) / p, ec)) {
+        cache_.EndLoad(p);
+        from.Fail("asset file \"" + p + "\" not found");
+    }
+    try {
+        std::shared_ptr<Asset> a = BuildAssetFile(p);
+        cache_.EndLoad(p);
+        return a;
+    } catch (const ContentError& e) {
+        cache_.EndLoad(p);
+        throw NeededBy(e, from);
+    }
+}
+
+std::shared_ptr<Asset> ContentLoader::LoadAnyAsset(const std::string& path, std::string& error) {
+    return Guarded<std::shared_ptr<Asset>>(path, error, [&] {
+        std::string p = Normalize(path, nullptr);
+        if (std::shared_ptr<Asset> a = cache_.FindAsset(p)) return a;
+        return BuildOnce<std::shared_ptr<Asset>>(cache_, p, [&] { return BuildAssetFile(p); });
+    });
+}
+
+std::string ContentLoader::MismatchText(const std::string& path, const Asset& a, std::type_index wanted) const {
+    const TypeInfo* have = registry_.Find(std::type_index(typeid(a)));
+    const TypeInfo* want = registry_.Find(wanted);
+    return path + ": is a " + (have ? have->name : std::string("unregistered")) + " asset, expected a " +
+           (want ? want->name : std::string(wanted.name()));
+}
+
+// ---------------------------------------------------------------- validation
+
+std::vector<std::string> ContentLoader::ValidateAll() {
+    std::vector<std::string> out;
+    std::error_code ec;
+    if (!fs::is_directory(root_, ec)) {
+        out.push_back(root_ + ": content folder not found");
+        return out;
+    }
+    std::vector<std::string> files;
+    for (auto it = fs::recursive_directory_iterator(root_, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec))
+        if (it->is_regular_file(ec) && it->path().extension() == ".json")
+            files.push_back(fs::relative(it->path(), root_, ec).generic_string());
+    std::sort(files.begin(), files.end());
+
+    std::set<std::string> seen;
+    // A fault in a template or asset is told once, even when several files need it.
+    auto note = [&](const std::string& line) {
+        if (line.empty()) return;
+        std::string key = line.substr(0, line.find(" (needed by "));
+        if (seen.insert(key).second) out.push_back(line);
+    };
+    for (const std::string& file : files) {
+        json j;
+        try {
+            j = ReadFile(file, nullptr);
+        } catch (const ContentError& e) {
+            note(e.what());
+            continue;
+        }
+        bool inScenes = file.rfind("scenes/", 0) == 0 && file.find('/', 7) == std::string::npos;
+        std::string error;
+        if (j.is_object() && j.contains("objects")) {
+            if (!inScenes) {
+                note(file + ": a scene file belongs directly in scenes/");
+                continue;
+            }
+            Scene scratch(engine_, fs::path(file).stem().string());
+            note(BuildScene(scratch.name(), scratch));
+        } else if (inScenes) {
+            note(file + ": not a scene file: expected {\"objects\": [ ... ]}");
+        } else if (j.is_object() && j.contains("template")) {
+            LoadTemplate(file, error);
+            note(error);
+        } else if (j.is_object() && j.contains("type")) {
+            LoadAnyAsset(file, error);
+            note(error);
+        } else {
+            note(file + ": not a scene, template or asset file");
+        }
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- writing
+
+json ContentLoader::WriteObject(const SceneObject& o, SaveContext& ctx) const {
+    json j = json::object();
+    j["name"] = o.name();
+    ctx.objectPath = o.path();
+    if (!o.activeSelf()) j["active"] = false;
+    if (o.tag() != "Untagged") j["tag"] = o.tag();
+    if (o.layer() != 0) j["layer"] = o.layer();
+    const Transform& t = o.transform();
+    if (t.localPosition() != vec3(0)) j["position"] = Codec<vec3>::Write(t.localPosition(), ctx);
+    if (t.localRotation() != quat(1, 0, 0, 0)) j["rotation"] = Codec<quat>::Write(t.localRotation(), ctx);
+    if (t.localScale() != vec3(1)) j["scale"] = Codec<vec3>::Write(t.localScale(), ctx);
+    json components = json::array();
+    for (auto& c : o.components()) {
+        if (c->destroyedFlag()) continue;
+        const TypeInfo* info = registry_.Of(*c);
+        if (!info) {
+            ctx.field.clear();
+            ctx.Problem(std::string("component class ") + c->TypeName() + " is not registered; left out");
+            continue;
+        }
+        json cj = json::object();
+        cj["type"] = info->name;
+        if (!c->enabled()) cj["enabled"] = false;
+        for (auto& f : info->fields) {
+            ctx.field = info->name + "." + f.name;
+            cj[f.name] = f.write(c.get(), ctx);
+        }
+        ctx.field.clear();
+        components.push_back(std::move(cj));
+    }
+    if (!components.empty()) j["components"] = std::move(components);
+    json children = json::array();
+    for (Transform* child : t.children())
+        if (!child->object().destroyed()) children.push_back(WriteObject(child->object(), ctx));
+    if (!children.empty()) j["children"] = std::move(children);
+    return j;
+}
+
+json ContentLoader::WriteScene(const Scene& scene, std::vector<std::string>* problems) const {
+    SaveContext ctx(&registry_);
+    ctx.SetSceneRoot(&scene);
+    json objects = json::array();
+    for (SceneObject* r : scene.roots())
+        if (!r->destroyed()) objects.push_back(WriteObject(*r, ctx));
+    if (problems) *problems = ctx.problems;
+    return json{{"objects", std::move(objects)}};
+}
+
+json ContentLoader::WriteTemplate(const Template& t, std::vector<std::string>* problems) const {
+    SaveContext ctx(&registry_);
+    ctx.SetTemplateRoot(&t.root());
+    json root = WriteObject(t.root(), ctx);
+    if (problems) *problems = ctx.problems;
+    return json{{"template", std::move(root)}};
+}
+
+}  // namespace gr

@@ -1,0 +1,96 @@
+#pragma once
+// Builds scenes, templates and data assets from the JSON files under the
+// content folder (docs/content.md describes the format):
+//   scenes/<Name>.json      {"objects": [ <object>, ... ]}
+//   templates/<name>.json   {"template": <object>}
+//   any other .json         {"type": "<asset class>", <fields>}
+// Every file is read in two passes: first every object and component is
+// built (with its class's defaults), then the fields are read, so references
+// may point at objects further down the file. The first fault stops the load
+// with one message, "file: object path: field: what is wrong".
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/content/AssetCache.h"
+#include "platform/content/FieldCodec.h"
+#include "platform/content/Registry.h"
+#include "platform/core/Engine.h"
+
+namespace gr {
+
+// Registers the engine's own content classes (Material) in a registry.
+void AddContentTypes(Registry& registry);
+
+class ContentLoader : public ContentSource {
+public:
+    // Reads content from the folder `contentRoot`. Gives the engine the registry
+    // (for remapping clones) when it has none yet.
+    ContentLoader(Engine& engine, const Registry& registry, std::string contentRoot);
+
+    const std::string& contentRoot() const { return root_; }
+    AssetCache& cache() { return cache_; }
+
+    // Builds scenes/<name>.json into a scene that is not live yet; returns the error text, empty on
+    // success. After a failure the scene holds a partial build and is to be thrown away.
+    std::string BuildScene(const std::string& name, Scene& into);
+    // BuildScene as the engine's scene builder.
+    Engine::SceneBuilder Builder() {
+        return [this](const std::string& name, Scene& into) { return BuildScene(name, into); };
+    }
+    // The template at a content path ("templates/gem.json"), loaded once; nullptr and the error text on failure.
+    TemplateRef LoadTemplate(const std::string& path, std::string& error);
+    // The asset at a content path, loaded once; nullptr and the error text on failure or another class.
+    template <class A>
+    std::shared_ptr<A> LoadAsset(const std::string& path, std::string& error) {
+        std::shared_ptr<Asset> a = LoadAnyAsset(path, error);
+        if (!a) return nullptr;
+        auto typed = std::dynamic_pointer_cast<A>(a);
+        if (!typed) error = MismatchText(path, *a, typeid(A));
+        return typed;
+    }
+    std::shared_ptr<Asset> LoadAnyAsset(const std::string& path, std::string& error);
+
+    // Tries every file under the content folder (scenes, templates, assets,
+    // told apart by their shape); one line per problem, empty when all load.
+    std::vector<std::string> ValidateAll();
+    // The names of the scenes under scenes/, sorted.
+    std::vector<std::string> SceneNames() const;
+
+    // Writes a scene back as a scene file (best effort: template instances are
+    // written out as plain objects). What cannot be written goes to `problems`.
+    nlohmann::json WriteScene(const Scene& scene, std::vector<std::string>* problems = nullptr) const;
+    // Writes a template back as a template file.
+    nlohmann::json WriteTemplate(const Template& t, std::vector<std::string>* problems = nullptr) const;
+    // One object (and its children) as it appears in a file.
+    nlohmann::json WriteObject(const SceneObject& o, SaveContext& ctx) const;
+
+    // ContentSource: loads what a field names, failing at the field's place.
+    TemplateRef LoadTemplate(const std::string& path, LoadContext& from) override;
+    std::shared_ptr<Asset> LoadAsset(const std::string& path, LoadContext& from) override;
+
+private:
+    struct Target;
+    struct Pending;
+    // Reads and parses a file; throws ContentError (at `from` when given).
+    nlohmann::json ReadFile(const std::string& path, const LoadContext* from) const;
+    std::string Normalize(const std::string& path, const LoadContext* from) const;
+    void BuildSceneFile(const std::string& file, Scene& into);
+    TemplateRef BuildTemplateFile(const std::string& path);
+    std::shared_ptr<Asset> BuildAssetFile(const std::string& path);
+    SceneObject* BuildObject(const nlohmann::json& j, Target& target, Transform* parent, SceneObject* existing,
+                             LoadContext& ctx, std::vector<Pending>& pending);
+    void ReadPlacement(const nlohmann::json& j, SceneObject& o, LoadContext& ctx) const;
+    void ReadFields(const Pending& p, LoadContext& ctx) const;
+    void CopyInto(const SceneObject& src, SceneObject& dst, Target& target, RemapContext& map) const;
+    std::string MismatchText(const std::string& path, const Asset& a, std::type_index wanted) const;
+
+    Engine& engine_;
+    const Registry& registry_;
+    std::string root_;
+    AssetCache cache_;
+};
+
+}  // namespace gr

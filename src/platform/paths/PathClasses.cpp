@@ -1,0 +1,10 @@
+#include "platform/paths/PathClasses.h"
+
+#include "platform/content/Registry.h"
+#include "platform/paths/PathCreator.h"
+
+namespace gr {
+
+void RegisterPathClasses(Registry& registry) { registry.AddComponent<PathCreator>("PathCreator"); }
+
+}  // namespace gr

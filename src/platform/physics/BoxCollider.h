@@ -1,0 +1,21 @@
+#pragma once
+// A box collider: a box of `size` around `center`, turned with its object
+// and stretched by its world scale.
+#include "platform/physics/Collider.h"
+
+namespace gr {
+
+class BoxCollider : public Collider {
+    GR_COMPONENT(BoxCollider, 0)
+public:
+    vec3 size{1};  // edge lengths in local units
+
+    static void Describe(TypeBuilder<BoxCollider>& t);
+
+protected:
+    btCollisionShape* BuildShape(const vec3& scale, Log& log) const override;
+    uint64_t ShapeKey() const override;
+    std::span<const std::byte> ShapeFields() const override;
+};
+
+}  // namespace gr

@@ -1,0 +1,104 @@
+#pragma once
+// The base of every collider: a shape on its object that touches others.
+// With a Rigidbody on the same object it moves with that body; without one it
+// is static and follows its transform when the transform changes. A trigger
+// pushes nothing and reports OnTrigger; a solid collider reports OnCollision.
+// A disabled collider takes no part. Shape fields written between physics
+// steps take effect at the next step.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/content/Registry.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Transform.h"
+
+class btCollisionShape;
+class btCollisionObject;
+
+namespace gr {
+
+class Log;
+class PhysicsWorld;
+class Rigidbody;
+
+class Collider : public Component {
+public:
+    bool isTrigger = false;  // reports overlaps without pushing
+    vec3 center{0};          // offset of the shape from the object's origin (local units)
+
+    Collider() = default;
+    Collider(const Collider&) = default;
+    ~Collider() override;
+
+    // The body this collider moves with (the Rigidbody on its object), or nullptr when static.
+    Rigidbody* attachedRigidbody() const;
+    // True while the collider takes part in the physics world.
+    bool inWorld() const { return bullet_.shape != nullptr; }
+
+    // Joins the physics world (riding on the object's body, if it has one).
+    void OnEnable() override;
+    // Leaves the physics world.
+    void OnDisable() override;
+
+    // Adds the fields every collider has to a class description.
+    template <class T>
+    static void DescribeBase(TypeBuilder<T>& t) {
+        t.template Field<bool>("isTrigger", &T::isTrigger).template Field<vec3>("center", &T::center);
+    }
+
+protected:
+    // A new Bullet shape for the collider's fields at this world scale (signed);
+    // odd values are mended with a warning in `log`.
+    virtual btCollisionShape* BuildShape(const vec3& scale, Log& log) const = 0;
+    // A fingerprint of the shape fields: a change rebuilds the shape.
+    virtual uint64_t ShapeKey() const = 0;
+    // The shape fields as raw bytes inside this object, when they sit side by
+    // side (at most 16 bytes): the world then notices a change by comparing
+    // them with a copy, which is much cheaper than ShapeKey at every step.
+    // Empty (the default) when they live elsewhere, as a mesh's points do.
+    virtual std::span<const std::byte> ShapeFields() const { return {}; }
+    // The object's path and class, for warnings ("Wall/Piece1: BoxCollider").
+    std::string Where() const;
+
+private:
+    friend class PhysicsWorld;
+    // Tells the world that the collider's transform (or a parent) moved.
+    struct Follow final : TransformWatch {
+        Collider* self = nullptr;
+        void Moved() override;
+    };
+    // The Bullet side of the collider; a clone starts without one.
+    struct BulletState {
+        BulletState() = default;
+        BulletState(const BulletState&) {}
+        BulletState& operator=(const BulletState&) = delete;
+        PhysicsWorld* world = nullptr;
+        size_t slot = 0;                       // index in the world's list of colliders
+        btCollisionObject* object = nullptr;   // own object when static or a trigger on a body
+        Rigidbody* body = nullptr;             // the body it rides on
+        Follow follow;                         // hangs on the transform while in the world
+        uint32_t id = 0;                       // names the collider in contact pairs
+        int child = -1;                        // index in the body's compound
+        int movedSlot = -1;                    // place in the world's list of moved colliders, -1 when not in it
+        // Fields as last applied.
+        vec3 centre{0};                        // mended (a centre that is not a number is 0)
+        vec3 scale{1};
+        uint64_t key = 0;                      // ShapeKey, for shapes without ShapeFields
+        // What the world's look at every collider at every step reads, last,
+        // so that it sits beside the shape fields of a box, sphere or capsule.
+        btCollisionShape* shape = nullptr;     // null while waiting to be placed again
+        bool trigger = false;
+        uint8_t shapeBytes = 0;                // 0: the shape fields are fingerprinted by `key`
+        uint16_t shapeAt = 0;                  // where they start in the collider
+        uint32_t written[7] = {};              // the centre, then the shape fields, as written
+    };
+    BulletState bullet_;
+};
+
+// FNV-1a over raw bytes: the shape fingerprints.
+uint64_t HashBytes(const void* data, size_t size, uint64_t seed = 14695981039346656037ull);
+
+}  // namespace gr

@@ -1,0 +1,24 @@
+#pragma once
+// A mesh collider: the convex hull of its points (local units, around
+// `center`). Without points it is the unit box. The hull is used whether or
+// not `convex` is set; the flag is kept for content that states it.
+#include <vector>
+
+#include "platform/physics/Collider.h"
+
+namespace gr {
+
+class MeshCollider : public Collider {
+    GR_COMPONENT(MeshCollider, 0)
+public:
+    bool convex = false;        // as authored; the shape is always the hull
+    std::vector<vec3> points;   // the mesh's vertices (local units)
+
+    static void Describe(TypeBuilder<MeshCollider>& t);
+
+protected:
+    btCollisionShape* BuildShape(const vec3& scale, Log& log) const override;
+    uint64_t ShapeKey() const override;
+};
+
+}  // namespace gr

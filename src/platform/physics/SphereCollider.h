@@ -1,0 +1,21 @@
+#pragma once
+// A sphere collider: a ball of `radius` around `center`; the largest axis of
+// the world scale stretches the radius.
+#include "platform/physics/Collider.h"
+
+namespace gr {
+
+class SphereCollider : public Collider {
+    GR_COMPONENT(SphereCollider, 0)
+public:
+    float radius = 0.5f;  // local units
+
+    static void Describe(TypeBuilder<SphereCollider>& t);
+
+protected:
+    btCollisionShape* BuildShape(const vec3& scale, Log& log) const override;
+    uint64_t ShapeKey() const override;
+    std::span<const std::byte> ShapeFields() const override;
+};
+
+}  // namespace gr

@@ -1,0 +1,88 @@
+#include "platform/ui/Canvas.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/content/FieldCodec.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/HorizontalLayout.h"
+
+namespace gr {
+
+GR_ENUM(Canvas::RenderMode, {{Canvas::RenderMode::ScreenSpace, "ScreenSpace"},
+                             {Canvas::RenderMode::WorldSpace, "WorldSpace"}})
+
+void Canvas::Describe(TypeBuilder<Canvas>& t) {
+    t.Field("renderMode", &Canvas::renderMode).Field("sortingOrder", &Canvas::sortingOrder);
+}
+
+bool Canvas::isRoot() const {
+    for (const Transform* t = transform().parent(); t; t = t->parent())
+        if (t->object().GetComponent<Canvas>()) return false;
+    return true;
+}
+
+Rect Canvas::localRect() const {
+    const RectTransform* r = object().GetComponent<RectTransform>();
+    if (!isRoot()) return r ? r->localRect() : Rect{};
+    if (renderMode == RenderMode::ScreenSpace) {
+        vec2 s = hasEngine() ? engine().screenSize() : EngineConfig{}.screenSize;
+        return Rect{-s * 0.5f, s * 0.5f};
+    }
+    if (!r) return Rect{};
+    return Rect{-r->sizeDelta * r->pivot, r->sizeDelta * (vec2(1) - r->pivot)};
+}
+
+glm::mat4 Canvas::canvasToWorld() const {
+    if (isRoot() && renderMode == RenderMode::ScreenSpace) {
+        vec2 s = hasEngine() ? engine().screenSize() : EngineConfig{}.screenSize;
+        return glm::translate(glm::mat4(1), vec3(s * 0.5f, 0));
+    }
+    return transform().localToWorld();
+}
+
+void Canvas::OnEnable() {
+    PlaceSelf();
+    engine().AddLateSystem(this, [this] { Layout(); });
+}
+
+void Canvas::OnDisable() { engine().RemoveLateSystem(this); }
+
+void Canvas::PlaceSelf() {
+    if (renderMode != RenderMode::ScreenSpace || !isRoot() || !hasEngine()) return;
+    Transform& t = transform();
+    vec3 centre(engine().screenSize() * 0.5f, 0);
+    if (t.position() != centre) t.SetPosition(centre);
+    if (t.rotation() != quat(1, 0, 0, 0)) t.SetRotation(quat(1, 0, 0, 0));
+    vec3 parentScale = t.parent() ? t.parent()->lossyScale() : vec3(1);
+    vec3 scale(parentScale.x != 0 ? 1 / parentScale.x : 1, parentScale.y != 0 ? 1 / parentScale.y : 1,
+               parentScale.z != 0 ? 1 / parentScale.z : 1);
+    if (t.localScale() != scale) t.SetLocalScale(scale);
+}
+
+void Canvas::Layout() {
+    if (!isRoot() || !object().activeInHierarchy()) return;
+    PlaceSelf();
+    LayoutChildren(object(), localRect());
+}
+
+void Canvas::LayoutChildren(SceneObject& o, const Rect& rect) {
+    // Parents before children: a child's rectangle lies in its parent's.
+    for (Transform* ct : o.transform().children()) {
+        SceneObject& c = ct->object();
+        if (!c.activeSelf() || c.destroyed()) continue;
+        RectTransform* rt = c.GetComponent<RectTransform>();
+        Rect childRect{};
+        if (rt) {
+            HorizontalLayout* layout = c.GetComponent<HorizontalLayout>();
+            if (layout && !layout->enabled()) layout = nullptr;
+            if (layout) layout->FitSelf(*rt, rect);
+            rt->Place(rect);
+            childRect = rt->LocalRectIn(rect);
+            if (layout) layout->PlaceChildren(childRect);
+        }
+        LayoutChildren(c, childRect);
+    }
+}
+
+}  // namespace gr

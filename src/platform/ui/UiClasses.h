@@ -1,0 +1,10 @@
+#pragma once
+// Registers the interface components with the content registry, under their class names.
+namespace gr {
+
+class Registry;
+
+// Adds RectTransform, Canvas, Image, Label, Button, Slider, HorizontalLayout.
+void RegisterUiClasses(Registry& registry);
+
+}  // namespace gr
