@@ -19,7 +19,7 @@
 
 #include "AllocationCount.h"
 #include "app/Bot.h"
-#include "app/GameClasses.h"
+#include "flow/GameClasses.h"
 #include "flow/Gamemanager.h"
 #include "flow/Level.h"
 #include "opponents/Enemy.h"
@@ -51,7 +51,6 @@ class Meadow {
 public:
     explicit Meadow(int copies) : copies_(copies) {
         RegisterGameClasses(registry_);
-        AddContentTypes(registry_);
         engine_ = std::make_unique<Engine>();
         engine_->log().SetKeepLines(false);
         engine_->store().OpenInMemory();

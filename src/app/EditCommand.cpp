@@ -11,16 +11,14 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include "app/GameClasses.h"
 #include "app/Program.h"
-#include "platform/EngineClasses.h"
+#include "flow/GameClasses.h"
 #include "platform/content/ContentLoader.h"
 #include "platform/content/Registry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/paths/PathCreator.h"
-#include "runner/PlacerClasses.h"
 #include "runner/SplineObjectPlacer.h"
 
 namespace gr {
@@ -203,9 +201,6 @@ int EditCommand::Run(const EditRequest& request, std::ostream& out, std::ostream
     engine.store().OpenInMemory();
     Registry registry;
     RegisterGameClasses(registry);
-    if (!registry.Find("Button")) RegisterEngineClasses(registry);
-    if (!registry.Find("SplineObjectPlacer")) RegisterPlacerClasses(registry);
-    AddContentTypes(registry);
     ContentLoader loader(engine, registry, request.contentDir);
 
     const std::string file = "scenes/" + request.scene + ".json";

@@ -9,11 +9,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Bot.h"
-#include "app/GameClasses.h"
 #include "app/InputScript.h"
 #include "app/StoreCommand.h"
 #include "app/Summary.h"
-#include "platform/EngineClasses.h"
+#include "flow/GameClasses.h"
 #include "platform/content/ContentLoader.h"
 #include "platform/content/Registry.h"
 #include "platform/core/Engine.h"
@@ -171,8 +170,6 @@ int HeadlessRunner::Run(const PlayOptions& options, std::ostream& out, std::ostr
     bool openingData = true;
     Registry registry;
     RegisterGameClasses(registry);
-    if (!registry.Find("Button")) RegisterEngineClasses(registry);
-    AddContentTypes(registry);
     EngineConfig config;
     config.seed = options.seed;
     Engine engine(config);

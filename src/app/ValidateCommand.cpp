@@ -7,11 +7,11 @@
 #include <map>
 #include <set>
 
-#include "app/GameClasses.h"
 #include "app/HeadlessRunner.h"
 #include "collection/ChangeCharacter.h"
 #include "collection/CharacterFreeUnlockSystem.h"
 #include "collection/CharacterUnlockSystem.h"
+#include "flow/GameClasses.h"
 #include "flow/Gamemanager.h"
 #include "hud/FlyingText.h"
 #include "hud/LevelIcon.h"
@@ -19,7 +19,6 @@
 #include "opponents/Enemy.h"
 #include "opponents/FinalWall.h"
 #include "opponents/Ragdoll.h"
-#include "platform/EngineClasses.h"
 #include "platform/animation/Animator.h"
 #include "platform/components/Renderer.h"
 #include "platform/content/ContentLoader.h"
@@ -392,8 +391,6 @@ std::vector<std::string> ValidateCommand::Problems(const std::string& contentDir
     engine.store().OpenInMemory();
     Registry registry;
     RegisterGameClasses(registry);
-    if (!registry.Find("Button")) RegisterEngineClasses(registry);
-    AddContentTypes(registry);
     ContentLoader loader(engine, registry, contentDir);
 
     std::vector<std::string> problems;

@@ -21,11 +21,11 @@ void RegisterCollectionClasses(Registry& registry) {
     registry.AddRecord<ClaimData>("ClaimData");
     registry.AddRecord<ObjectData>("ObjectData");
 
-    registry.AddComponent<ChangeCharacter>("ChangeCharacter");
-    registry.AddComponent<CharacterUnlockSystem>("CharacterUnlockSystem");
-    registry.AddComponent<CharacterFreeUnlockSystem>("CharacterFreeUnlockSystem");
-    registry.AddComponent<EnableObjects>("EnableObjects");
-    registry.AddComponent<ChangeEnvironment>("ChangeEnvironment");
+    registry.AddComponent<ChangeCharacter>();
+    registry.AddComponent<CharacterUnlockSystem>();
+    registry.AddComponent<CharacterFreeUnlockSystem>();
+    registry.AddComponent<EnableObjects>();
+    registry.AddComponent<ChangeEnvironment>();
 }
 
 }  // namespace gr

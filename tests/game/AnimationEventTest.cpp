@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/GameClasses.h"
 #include "events/AnimationEventListner.h"
+#include "flow/GameClasses.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
 #include "platform/content/Registry.h"

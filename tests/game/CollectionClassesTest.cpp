@@ -14,9 +14,8 @@
 #include "collection/ChangeEnvironment.h"
 #include "collection/CharacterFreeUnlockSystem.h"
 #include "collection/CharacterUnlockSystem.h"
-#include "collection/CollectionClasses.h"
 #include "collection/EnableObjects.h"
-#include "platform/EngineClasses.h"
+#include "flow/GameClasses.h"
 #include "platform/content/ContentLoader.h"
 #include "platform/content/Material.h"
 #include "platform/ui/Button.h"
@@ -35,11 +34,7 @@ protected:
     CollectionClassesTest() {
         dir = fs::temp_directory_path() / ("gr-collection-" + std::to_string(::getpid()));
         fs::remove_all(dir);
-        RegisterEngineClasses(registry);
-        AddContentTypes(registry);
-        registry.AddRecord<LevelUpData>("LevelUpData");
-        registry.AddAsset<CharacterLevelUpData>("CharacterLevelUpData");
-        RegisterCollectionClasses(registry);
+        RegisterGameClasses(registry);
         loader = std::make_unique<ContentLoader>(engine, registry, dir.string());
         engine.SetSceneBuilder(loader->Builder());
         engine.store().OpenInMemory();

@@ -15,16 +15,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/GameClasses.h"
 #include "app/Program.h"
-#include "platform/EngineClasses.h"
+#include "flow/GameClasses.h"
 #include "platform/content/ContentLoader.h"
 #include "platform/content/Registry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/paths/PathCreator.h"
-#include "runner/PlacerClasses.h"
 #include "runner/SplineObjectPlacer.h"
 #include "support/Files.h"
 
@@ -175,9 +173,6 @@ TEST_F(EditTest, TheSavedSceneLoadsBackWithTheMeasuredFields) {
     Engine engine;
     Registry registry;
     RegisterGameClasses(registry);
-    if (!registry.Find("Button")) RegisterEngineClasses(registry);
-    if (!registry.Find("SplineObjectPlacer")) RegisterPlacerClasses(registry);
-    AddContentTypes(registry);
     ContentLoader loader(engine, registry, dir.string());
     Scene& scene = engine.NewScene("Edit", false);
     ASSERT_EQ(loader.BuildScene("Edit", scene), "");

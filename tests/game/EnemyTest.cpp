@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/GameClasses.h"
+#include "flow/GameClasses.h"
 #include "flow/Gamemanager.h"
 #include "opponents/Enemy.h"
 #include "opponents/Ragdoll.h"

@@ -11,11 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "flow/GameClasses.h"
 #include "flow/Gamemanager.h"
 #include "opponents/FinalWall.h"
-#include "opponents/FinaleClasses.h"
 #include "opponents/Wall.h"
-#include "platform/EngineClasses.h"
 #include "platform/components/Renderer.h"
 #include "platform/content/ContentLoader.h"
 #include "platform/content/Registry.h"
@@ -38,9 +37,7 @@ protected:
                std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "scenes");
-        AddContentTypes(registry);
-        RegisterEngineClasses(registry);
-        RegisterFinaleClasses(registry);
+        RegisterGameClasses(registry);
         loader = std::make_unique<ContentLoader>(engine, registry, dir.string());
         engine.SetSceneBuilder(loader->Builder());
     }

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/GameClasses.h"
 #include "events/GameEvent.h"
 #include "events/GameEventListener.h"
+#include "flow/GameClasses.h"
 #include "platform/components/ObjectSwitch.h"
 #include "platform/content/FieldCodec.h"
 #include "platform/content/Registry.h"
@@ -253,7 +253,6 @@ TEST_F(GameEventTest, AnEntryWithoutAChannelIsReportedAndSkipped) {
 TEST_F(GameEventTest, ContentWiresAListenerCallbackToAnOperation) {
     Registry registry;
     RegisterGameClasses(registry);
-    registry.AddComponent<ObjectSwitch>("ObjectSwitch");
     Scene& s = engine.NewScene("Wired", false);
     SceneObject* panel = s.CreateObject("Panel");
     panel->AddComponent<ObjectSwitch>();

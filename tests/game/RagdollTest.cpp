@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/GameClasses.h"
+#include "flow/GameClasses.h"
 #include "opponents/Ragdoll.h"
 #include "platform/animation/Animator.h"
 #include "platform/content/Registry.h"

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "app/GameClasses.h"
 #include "app/ValidateCommand.h"
 #include "collection/ChangeCharacter.h"
 #include "collection/ChangeEnvironment.h"
 #include "collection/CharacterFreeUnlockSystem.h"
 #include "collection/CharacterUnlockSystem.h"
 #include "collection/EnableObjects.h"
+#include "flow/GameClasses.h"
 #include "flow/Gamemanager.h"
 #include "flow/Level.h"
 #include "hud/UImanager.h"
@@ -70,7 +70,6 @@ protected:
     ShippedSceneTest() {
         engine.store().OpenInMemory();
         RegisterGameClasses(registry);
-        AddContentTypes(registry);
     }
     // Builds a shipped scene (not live).
     Scene& Build(const std::string& name) {

@@ -9,10 +9,9 @@
 #include <ostream>
 #include <vector>
 
+#include "flow/GameClasses.h"
 #include "flow/Gamemanager.h"
-#include "opponents/FinaleClasses.h"
 #include "opponents/Slider3D.h"
-#include "platform/EngineClasses.h"
 #include "platform/content/Registry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
@@ -27,8 +26,7 @@ namespace {
 class Slider3DTest : public ::testing::Test {
 protected:
     Slider3DTest() {
-        RegisterEngineClasses(registry);
-        RegisterFinaleClasses(registry);
+        RegisterGameClasses(registry);
         engine.SetRegistry(&registry);  // the needle reference follows into each copy
         engine.NewScene("Showdown");
         meter = std::make_shared<Template>("Meter");

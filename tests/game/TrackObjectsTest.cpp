@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/GameClasses.h"
 #include "events/GameEvent.h"
+#include "flow/GameClasses.h"
 #include "opponents/Enemy.h"
 #include "platform/components/Renderer.h"
 #include "platform/content/FieldCodec.h"

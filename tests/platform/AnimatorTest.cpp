@@ -88,7 +88,7 @@ protected:
     void SetUp() override {
         RegisterAnimationClasses(registry);
         RegisterPathClasses(registry);
-        registry.AddComponent<Probe>("Probe");
+        registry.AddComponent<Probe>();
         engine.SetRegistry(&registry);
         engine.NewScene("anim");
         body = engine.CreateObject("Form");

@@ -159,8 +159,8 @@ protected:
         fs::remove_all(dir);
         fs::create_directories(dir);
         AddContentTypes(registry);
-        registry.AddComponent<Sampler>("Sampler");
-        registry.AddComponent<Receiver>("Receiver");
+        registry.AddComponent<Sampler>();
+        registry.AddComponent<Receiver>();
         registry.AddRecord<Step>("Step");
         registry.AddRecord<Hook>("Hook");
         registry.AddAsset<Sheet>("Sheet");

@@ -1,6 +1,6 @@
 #include "support/ShippedGame.h"
 
-#include "app/GameClasses.h"
+#include "flow/GameClasses.h"
 #include "support/Gaterun.h"
 
 namespace gr::test {
@@ -8,7 +8,6 @@ namespace gr::test {
 namespace {
 Registry& Registered(Registry& r) {
     RegisterGameClasses(r);
-    AddContentTypes(r);
     return r;
 }
 }  // namespace

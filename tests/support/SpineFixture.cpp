@@ -1,8 +1,8 @@
 #include "support/SpineFixture.h"
 
-#include "app/GameClasses.h"
 #include "collection/CharacterFreeUnlockSystem.h"
 #include "collection/CharacterUnlockSystem.h"
+#include "flow/GameClasses.h"
 #include "hud/LevelIcon.h"
 #include "hud/UpgradeButton.h"
 #include "opponents/Enemy.h"

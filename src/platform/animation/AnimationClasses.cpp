@@ -16,7 +16,7 @@ void RegisterAnimationClasses(Registry& registry) {
     registry.AddRecord<AnimatorState>("AnimatorState");
     registry.AddRecord<AnimatorTransition>("AnimatorTransition");
     registry.AddAsset<AnimatorController>("AnimatorController");
-    registry.AddComponent<Animator>("Animator");
+    registry.AddComponent<Animator>();
 }
 
 }  // namespace gr

@@ -9,10 +9,10 @@
 namespace gr {
 
 void RegisterCameraClasses(Registry& registry) {
-    registry.AddComponent<Camera>("Camera");
-    registry.AddComponent<CameraView>("CameraView");
-    registry.AddComponent<CameraMixer>("CameraMixer");
-    registry.AddComponent<CameraBrain>("CameraBrain");
+    registry.AddComponent<Camera>();
+    registry.AddComponent<CameraView>();
+    registry.AddComponent<CameraMixer>();
+    registry.AddComponent<CameraBrain>();
 }
 
 }  // namespace gr

@@ -8,9 +8,9 @@
 namespace gr {
 
 void RegisterComponentClasses(Registry& registry) {
-    registry.AddComponent<Renderer>("Renderer");
-    registry.AddComponent<ObjectSwitch>("ObjectSwitch");
-    registry.AddComponent<DebugLog>("DebugLog");
+    registry.AddComponent<Renderer>();
+    registry.AddComponent<ObjectSwitch>();
+    registry.AddComponent<DebugLog>();
 }
 
 }  // namespace gr

@@ -8,7 +8,7 @@
 //        .Field("levels", &Gamemanager::levels)
 //        .Op("GameStart", &Gamemanager::GameStart);
 //   }
-//   registry.AddComponent<Gamemanager>("Gamemanager");
+//   registry.AddComponent<Gamemanager>();   // named by its GR_COMPONENT
 //
 // Field values are read, remapped (inside clones) and written by Codec<F>
 // (platform/content/FieldCodec.h).
@@ -138,10 +138,11 @@ private:
 
 class Registry : public CloneRemapper {
 public:
-    // Registers component class T (which has `static void Describe(TypeBuilder<T>&)`).
+    // Registers component class T (which has `static void Describe(TypeBuilder<T>&)`)
+    // under the name its GR_COMPONENT declares.
     template <class T>
-    void AddComponent(const char* name) {
-        TypeInfo& info = Add(name, typeid(T), TypeInfo::Kind::Component);
+    void AddComponent() {
+        TypeInfo& info = Add(T::kTypeName, typeid(T), TypeInfo::Kind::Component);
         info.order = T::kOrder;
         info.createComponent = [] { return std::make_unique<T>(); };
         TypeBuilder<T> b(info);

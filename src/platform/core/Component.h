@@ -106,8 +106,9 @@ private:
 #define GR_COMPONENT(Class, order)                                                          \
 public:                                                                                     \
     static constexpr int kOrder = order;                                                    \
+    static constexpr const char* kTypeName = #Class;                                        \
     int Order() const override { return order; }                                            \
-    const char* TypeName() const override { return #Class; }                                \
+    const char* TypeName() const override { return kTypeName; }                             \
     std::unique_ptr<gr::Component> Clone() const override { return std::make_unique<Class>(*this); } \
     bool HasUpdate() const override {                                                       \
         return !std::is_same_v<decltype(&Class::OnUpdate), void (gr::Component::*)()>;     \

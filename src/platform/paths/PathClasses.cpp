@@ -5,6 +5,6 @@
 
 namespace gr {
 
-void RegisterPathClasses(Registry& registry) { registry.AddComponent<PathCreator>("PathCreator"); }
+void RegisterPathClasses(Registry& registry) { registry.AddComponent<PathCreator>(); }
 
 }  // namespace gr

@@ -11,12 +11,12 @@
 namespace gr {
 
 void RegisterPhysicsClasses(Registry& registry) {
-    registry.AddComponent<Rigidbody>("Rigidbody");
-    registry.AddComponent<BoxCollider>("BoxCollider");
-    registry.AddComponent<SphereCollider>("SphereCollider");
-    registry.AddComponent<CapsuleCollider>("CapsuleCollider");
-    registry.AddComponent<MeshCollider>("MeshCollider");
-    registry.AddComponent<Joint>("Joint");
+    registry.AddComponent<Rigidbody>();
+    registry.AddComponent<BoxCollider>();
+    registry.AddComponent<SphereCollider>();
+    registry.AddComponent<CapsuleCollider>();
+    registry.AddComponent<MeshCollider>();
+    registry.AddComponent<Joint>();
 }
 
 }  // namespace gr

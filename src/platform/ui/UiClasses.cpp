@@ -12,13 +12,13 @@
 namespace gr {
 
 void RegisterUiClasses(Registry& registry) {
-    registry.AddComponent<RectTransform>("RectTransform");
-    registry.AddComponent<Canvas>("Canvas");
-    registry.AddComponent<Image>("Image");
-    registry.AddComponent<Label>("Label");
-    registry.AddComponent<Button>("Button");
-    registry.AddComponent<Slider>("Slider");
-    registry.AddComponent<HorizontalLayout>("HorizontalLayout");
+    registry.AddComponent<RectTransform>();
+    registry.AddComponent<Canvas>();
+    registry.AddComponent<Image>();
+    registry.AddComponent<Label>();
+    registry.AddComponent<Button>();
+    registry.AddComponent<Slider>();
+    registry.AddComponent<HorizontalLayout>();
 }
 
 }  // namespace gr

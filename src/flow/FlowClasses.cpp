@@ -1,0 +1,22 @@
+#include "flow/FlowClasses.h"
+
+#include "flow/ABTestingHandler.h"
+#include "flow/Gamemanager.h"
+#include "flow/Level.h"
+#include "flow/LoadingScene.h"
+#include "flow/LoadingSceneData.h"
+#include "flow/SceneLoader.h"
+#include "platform/content/Registry.h"
+
+namespace gr {
+
+void RegisterFlowClasses(Registry& registry) {
+    registry.AddRecord<LoadingSceneData>("LoadingSceneData");
+    registry.AddComponent<Gamemanager>();
+    registry.AddComponent<Level>();
+    registry.AddComponent<SceneLoader>();
+    registry.AddComponent<LoadingScene>();
+    registry.AddComponent<ABTestingHandler>();
+}
+
+}  // namespace gr
