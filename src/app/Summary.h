@@ -4,6 +4,7 @@
 //    "losses": n, "gemsCredited": n, "gemsSpent": n, "stoppedBy": "until:win",
 //    "levelReached": n, "gemsCollected": n, "runEnd": "end-of-track",
 //    "store": {every key: value}}
+// The store holds the saved progress; flow/SavedProgress.h names its keys.
 // Wins, losses and gems come from the engine's journal (kinds "win", "loss",
 // "gem-credited" and "gems-spent", summed by value for the gems). The last
 // three describe the attempt under way when the run stopped: the runner's
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "flow/SavedProgress.h"
 
 namespace gr {
 
@@ -26,8 +29,8 @@ public:
     // The journal kinds the summary counts.
     static constexpr const char* kWin = "win";
     static constexpr const char* kLoss = "loss";
-    static constexpr const char* kGemCredited = "gem-credited";
-    static constexpr const char* kGemsSpent = "gems-spent";
+    static constexpr const char* kGemCredited = SavedProgress::kGemCredited;
+    static constexpr const char* kGemsSpent = SavedProgress::kGemsSpent;
 
     // Notes a scene switch (hooked to Engine::onSceneLoaded).
     void SceneLoaded(const std::string& name) { sceneLoads_.push_back(name); }

@@ -13,6 +13,7 @@
 #include "collection/CharacterUnlockSystem.h"
 #include "flow/GameClasses.h"
 #include "flow/Gamemanager.h"
+#include "flow/SavedProgress.h"
 #include "hud/FlyingText.h"
 #include "hud/LevelIcon.h"
 #include "hud/UImanager.h"
@@ -90,11 +91,9 @@ void CheckSceneTable(const Component& loader, const Registry& registry, const Sc
 
 // ---------------------------------------------------------------- game data
 
-// The fixed keys of the saved progress; a characterID names keys of its own
-// in the same flat name space.
-constexpr const char* kFixedKeys[] = {"level", "prevLevel", "oldPlayedSubLevel", "gem", "currPlayer", "nxtPlayer",
-                                      "progress"};
-constexpr std::string_view kLockSuffix = CharacterLevelUpData::kLockStateSuffix;
+// A characterID names keys of its own in the same flat name space as the fixed keys of the
+// saved progress.
+constexpr std::string_view kLockSuffix = SavedProgress::kLockStateSuffix;
 
 std::string Line(const std::string& file, const std::string& path, const std::string& field,
                  const std::string& problem) {
@@ -211,13 +210,14 @@ void CheckCharacterIds(const std::vector<std::pair<std::string, const CharacterL
             problems.push_back(Line(file, "", field, "no characterID; it is the settings key of the upgrades"));
             continue;
         }
-        for (const char* key : kFixedKeys)
+        for (const char* key : SavedProgress::kFixedKeys)
             if (id == key)
                 problems.push_back(Line(file, "", field, Quoted(id) + " is one of the saved game's own keys"));
         if (id.size() >= kLockSuffix.size() && id.compare(id.size() - kLockSuffix.size(), kLockSuffix.size(),
                                                           kLockSuffix) == 0)
             problems.push_back(Line(file, "", field,
-                                    Quoted(id) + " ends in \"lockstate\", the suffix of the ownership keys"));
+                                    Quoted(id) + " ends in " + Quoted(std::string(kLockSuffix)) +
+                                        ", the suffix of the ownership keys"));
         auto [it, fresh] = firstFile.emplace(id, file);
         if (!fresh)
             problems.push_back(Line(file, "", field, Quoted(id) + " is also the characterID of " + it->second));

@@ -4,9 +4,9 @@
 
 #include "flow/Gamemanager.h"
 #include "flow/Level.h"
+#include "flow/SavedProgress.h"
 #include "platform/content/FieldCodec.h"
 #include "platform/core/Engine.h"
-#include "platform/store/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "runner/CharaterUpgradeSystem.h"
 
@@ -67,7 +67,7 @@ void ChangeCharacter::OnStart() {
     if (gamemanager) {
         for (const auto& c : gamemanager->listOfCharacters) {
             if (!c) continue;
-            const int owned = store().GetInt(c->LockStateKey(), 0);
+            const int owned = SavedProgress(engine()).LockState(c->characterID);
             if (owned == 1 || owned == -1) characters.push_back({c, owned});
         }
     }
@@ -146,8 +146,7 @@ void ChangeCharacter::Select() {
         return;
     // 3.
     const std::string id = characters[static_cast<size_t>(index)].chr->characterID;
-    store().SetString("currPlayer", id);
-    store().Save();
+    SavedProgress(engine()).SelectCharacter(id);
     // 4.
     if (gamemanager) {
         gamemanager->SetCharacter(id);
@@ -165,9 +164,7 @@ void ChangeCharacter::ClaimCompleted(bool earned) {
     if (index < 0 || index >= static_cast<int>(characters.size()) || !characters[static_cast<size_t>(index)].chr)
         return;
     UnlockableCharacterData& shown = characters[static_cast<size_t>(index)];
-    store().SetInt(shown.chr->LockStateKey(), 1);
-    store().SetString("currPlayer", shown.chr->characterID);
-    store().Save();
+    SavedProgress(engine()).ClaimCharacter(shown.chr->characterID);
     shown.id = 1;
     Select();
 }

@@ -4,11 +4,10 @@
 
 #include "collection/SavedCharacter.h"
 #include "flow/Gamemanager.h"
-#include "flow/SceneLoader.h"
+#include "flow/SavedProgress.h"
 #include "platform/content/FieldCodec.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
-#include "platform/store/SettingsStore.h"
 #include "platform/ui/Image.h"
 
 namespace gr {
@@ -47,11 +46,11 @@ void CharacterFreeUnlockSystem::OnCreate() { instance = this; }
 
 void CharacterFreeUnlockSystem::OnStart() {
     // 1. The saved character goes to the game controller before it starts.
-    const std::string id = SavedCharacterId(store(), defaultPlayer);
+    const std::string id = SavedCharacterId(engine(), defaultPlayer);
     if (gamemanager) gamemanager->SetCharacter(id);
     // 2. to 4. The pair authored for this level; the last one wins.
     currentClaimData.reset();
-    const int level = store().GetInt("level", 0);
+    const int level = SavedProgress(engine()).Level();
     for (const ClaimData& c : claimDatas)
         if (c.level == level) currentClaimData = c;
     // 5. An empty list has no pair to pick, with or without the random fallback.
@@ -79,7 +78,7 @@ void CharacterFreeUnlockSystem::OnStart() {
 }
 
 bool CharacterFreeUnlockSystem::Owned(const std::shared_ptr<CharacterLevelUpData>& character) const {
-    return character && store().GetInt(character->LockStateKey(), 0) == 1;
+    return character && SavedProgress(engine()).IsOwned(character->characterID);
 }
 
 void CharacterFreeUnlockSystem::OnGameOver() { StartSequence(ShowOffer()); }
@@ -128,18 +127,16 @@ void CharacterFreeUnlockSystem::ClaimSide(const std::shared_ptr<CharacterLevelUp
     if (right) log().Info("Right Claim!");
     ad_.Show(*this, [this, claimed = character](bool earned) {
         if (!earned) return;
-        store().SetInt(claimed->LockStateKey(), 1);
-        PlayWith(*claimed);
+        SavedProgress progress(engine());
+        progress.ClaimCharacter(claimed->characterID);
+        progress.LoadNextScene();
     });
 }
 
 void CharacterFreeUnlockSystem::PlayWith(const CharacterLevelUpData& character) {
-    store().SetString("currPlayer", character.characterID);
-    store().Save();
-    if (SceneLoader* loader = SceneLoader::instance.get())
-        loader->LoadScene();
-    else
-        log().Warning("No SceneLoader is running: the next scene cannot be loaded");
+    SavedProgress progress(engine());
+    progress.SelectCharacter(character.characterID);
+    progress.LoadNextScene();
 }
 
 }  // namespace gr

@@ -5,11 +5,10 @@
 
 #include "collection/SavedCharacter.h"
 #include "flow/Gamemanager.h"
-#include "flow/SceneLoader.h"
+#include "flow/SavedProgress.h"
 #include "platform/content/FieldCodec.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Tweener.h"
-#include "platform/store/SettingsStore.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
@@ -51,15 +50,15 @@ void CharacterUnlockSystem::OnCreate() { instance = this; }
 
 void CharacterUnlockSystem::OnStart() {
     // 1. The saved character goes to the game controller before it starts.
-    const std::string id = SavedCharacterId(store(), defaultPlayer);
+    const std::string id = SavedCharacterId(engine(), defaultPlayer);
     if (gamemanager) gamemanager->SetCharacter(id);
     // 2. and 3. The target of the bar.
     characterInUnlockingState.reset();
     nxtProgress = 0;
-    const std::string next = store().GetString("nxtPlayer", "");
+    const std::string next = SavedProgress(engine()).NextCharacter();
     if (next.empty()) {
         if (!characterUnlockDatas.empty()) characterInUnlockingState = 0;
-    } else if (next != "null") {
+    } else if (next != SavedProgress::kNoNextPlayer) {
         for (size_t i = 0; i < characterUnlockDatas.size(); ++i) {
             const auto& c = characterUnlockDatas[i].character;
             if (c && c->characterID == next) characterInUnlockingState = i;
@@ -104,7 +103,7 @@ Sequence CharacterUnlockSystem::ShowUnlockScreen() {
     }
     // 4. and 5.
     Show(contButton, false);
-    const int reached = store().GetInt("progress", 0);
+    const int reached = SavedProgress(engine()).UnlockProgress();
     // 6. The next value of the bar.
     const std::vector<int>& steps = target->unlockPercentagePerLevel;
     bool finishFill = false;
@@ -125,8 +124,7 @@ Sequence CharacterUnlockSystem::ShowUnlockScreen() {
         }
     }
     // 7. The saved value runs ahead of the bar.
-    store().SetInt("progress", nxtProgress);
-    store().Save();
+    SavedProgress(engine()).SetUnlockProgress(nxtProgress);
     // 8.
     if (progressSlider) progressSlider->SetValue(static_cast<float>(reached));
     if (finishFill) {
@@ -179,7 +177,7 @@ void CharacterUnlockSystem::SliderFillComplete() {
     if (!target || !target->character) return;
     // 3. The next entry becomes the target of the bar.
     const size_t i = *characterInUnlockingState;
-    std::string next = "null";
+    std::string next = SavedProgress::kNoNextPlayer;
     if (i + 1 < characterUnlockDatas.size()) {
         if (const auto& c = characterUnlockDatas[i + 1].character)
             next = c->characterID;
@@ -187,18 +185,9 @@ void CharacterUnlockSystem::SliderFillComplete() {
             log().Warning("CharacterUnlockSystem \"" + object().path() + "\": unlock entry " + std::to_string(i + 1) +
                           " has no character; the unlock order ends here");
     }
-    store().SetString("nxtPlayer", next);
-    store().Save();
     // 4. Earned, not claimed yet; a character the player already owns (from a free claim)
-    // stays owned.
-    const std::string key = target->character->LockStateKey();
-    if (store().GetInt(key, 0) != 1) {
-        store().SetInt(key, -1);
-        store().Save();
-    }
-    // 5.
-    store().SetInt("progress", 0);
-    store().Save();
+    // stays owned. 5. The bar starts again from 0.
+    SavedProgress(engine()).CompleteUnlockBar(target->character->characterID, next);
 }
 
 void CharacterUnlockSystem::ShowSkipButton() { Show(skipButton, true); }
@@ -217,14 +206,10 @@ void CharacterUnlockSystem::ClaimItem() {
         return;
     }
     // 1. to 3.
-    store().SetInt(target->character->LockStateKey(), 1);
-    store().SetString("currPlayer", target->character->characterID);
-    store().Save();
+    SavedProgress progress(engine());
+    progress.ClaimCharacter(target->character->characterID);
     // 4.
-    if (SceneLoader* loader = SceneLoader::instance.get())
-        loader->LoadScene();
-    else
-        log().Warning("No SceneLoader is running: the next scene cannot be loaded");
+    progress.LoadNextScene();
 }
 
 }  // namespace gr

@@ -4,14 +4,14 @@
 #include <memory>
 #include <string>
 
-#include "platform/store/SettingsStore.h"
+#include "flow/SavedProgress.h"
 #include "runner/CharacterLevelUpData.h"
 
 namespace gr {
 
 // The saved "currPlayer", or `fallback`'s characterID when it was never written.
-inline std::string SavedCharacterId(const SettingsStore& store, const std::shared_ptr<CharacterLevelUpData>& fallback) {
-    return store.GetString("currPlayer", fallback ? fallback->characterID : std::string());
+inline std::string SavedCharacterId(Engine& engine, const std::shared_ptr<CharacterLevelUpData>& fallback) {
+    return SavedProgress(engine).CurrentCharacter(fallback ? fallback->characterID : std::string());
 }
 
 }  // namespace gr

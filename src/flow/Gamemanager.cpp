@@ -7,7 +7,7 @@
 #include "collection/CharacterUnlockSystem.h"
 #include "events/GameEvent.h"
 #include "flow/Level.h"
-#include "flow/SceneLoader.h"
+#include "flow/SavedProgress.h"
 #include "hud/UImanager.h"
 #include "opponents/Enemy.h"
 #include "opponents/FinalWall.h"
@@ -102,7 +102,8 @@ void Gamemanager::OnCreate() {
 
 void Gamemanager::OnStart() {
     // 1. The relative level number.
-    const int saved = store().GetInt("level", 0);
+    SavedProgress progress(engine());
+    const int saved = progress.Level();
     const int r = saved - baseLevelNumber;
     if (levels.empty()) {
         log().Warning("Gamemanager \"" + object().path() + "\" has no levels to play");
@@ -115,8 +116,8 @@ void Gamemanager::OnStart() {
     level = levels[static_cast<size_t>(i)];
 
     // 4. Remember what this start prepared.
-    store().SetInt("prevLevel", r);
-    store().Save();
+    const bool inList = r >= 0 && r < static_cast<int>(levels.size());
+    progress.RememberLevelChoice(r, inList ? std::nullopt : std::optional<int>(i));
 
     if (!level) {
         log().Warning("Gamemanager \"" + object().path() + "\": entry " + std::to_string(i) +
@@ -149,9 +150,10 @@ int Gamemanager::ChooseLevelIndex(int r) {
         log().Warning("Saved level " + std::to_string(r + baseLevelNumber) + " is below this scene's first level " +
                       std::to_string(baseLevelNumber) + ": playing one of its levels at random");
     // Past the list: a replay of the same number replays the same entry, a new number draws again.
+    const SavedProgress progress(engine());
     int i = -1;
-    if (store().GetInt("prevLevel", 0) == r) {
-        const int stored = store().GetInt("oldPlayedSubLevel", 0);
+    if (progress.PrevLevel() == r) {
+        const int stored = progress.OldPlayedSubLevel();
         if (stored >= 0 && stored < count)
             i = stored;
         else
@@ -159,7 +161,6 @@ int Gamemanager::ChooseLevelIndex(int r) {
                           std::to_string(count) + " levels: drawing a new one");
     }
     if (i < 0) i = random().Range(0, count);
-    store().SetInt("oldPlayedSubLevel", i);
     return i;
 }
 
@@ -189,7 +190,7 @@ void Gamemanager::GameStart() {
 }
 
 void Gamemanager::StartGame() {
-    const int saved = store().GetInt("level", 0);
+    const int saved = SavedProgress(engine()).Level();
     if (!level) {
         log().Warning("Gamemanager \"" + object().path() + "\" has no active level to start");
         return;
@@ -218,9 +219,7 @@ void Gamemanager::GameFail() {
 
 void Gamemanager::GameWin() {
     // The win is saved before anything else, so leaving during the reward keeps it.
-    const int won = store().GetInt("level", 0);
-    store().SetInt("level", won + 1);
-    store().Save();
+    SavedProgress(engine()).RecordWin();
     if (level && level->mainPlayer)
         if (auto* runner = level->mainPlayer->GetComponent<CharaterUpgradeSystem>()) runner->GameWin();
     StartSequence(GameWinProdedure());
@@ -240,25 +239,18 @@ Sequence Gamemanager::GameWinProdedure() {
 void Gamemanager::ReloadScene() {
     PublisherServices* services = engine().services();
     if (!services) {
-        LoadNextScene();
+        SavedProgress(engine()).LoadNextScene();
         return;
     }
     Ref<Gamemanager> self(this);
     services->ShowInterstitial(
         [self] {
-            if (self) self->LoadNextScene();
+            if (self) SavedProgress(self->engine()).LoadNextScene();
         },
         -1, false);
 }
 
 void Gamemanager::RetryLevel() { ReloadScene(); }
-
-void Gamemanager::LoadNextScene() {
-    if (SceneLoader* loader = SceneLoader::instance.get())
-        loader->LoadScene();
-    else
-        log().Warning("No SceneLoader is running: the next scene cannot be loaded");
-}
 
 void Gamemanager::ShowGDPR() {
     if (PublisherServices* services = engine().services()) services->ShowSettings();
@@ -269,11 +261,7 @@ void Gamemanager::OnDestroy() {
     // once, in one save. Landed images left the list when they were credited.
     const int unlanded = static_cast<int>(gemsInFlight_.size());
     gemsInFlight_.clear();
-    if (unlanded > 0) {
-        store().SetInt("gem", store().GetInt("gem", 0) + unlanded);
-        store().Save();
-        for (int i = 0; i < unlanded; ++i) engine().journal().Record("gem-credited", 1, "in flight at unload");
-    }
+    if (unlanded > 0) SavedProgress(engine()).CreditGems(unlanded, "in flight at unload");
     // Only this controller slows time down; its slow motions end with its scene.
     if (clock().timeScale() != 1) clock().SetTimeScale(1);
 }
@@ -337,9 +325,7 @@ void Gamemanager::CreditGem() {
         hud->IncresegemCount();
         return;
     }
-    store().SetInt("gem", store().GetInt("gem", 0) + 1);
-    store().Save();
-    engine().journal().Record("gem-credited", 1);
+    SavedProgress(engine()).CreditGems(1);
 }
 
 bool Gamemanager::CanFlyGems() {
@@ -758,28 +744,22 @@ void Gamemanager::LevelUpCharacter() {
         return;
     }
     // 1. Upgrades bought so far, the price and the balance.
+    SavedProgress progress(engine());
     const std::string& id = currentCharacter->characterID;
-    const int bought = store().GetInt(id, 0);
-    const int price = UpgradePrice(bought);
-    const int balance = store().GetInt("gem", 0);
+    const int price = UpgradePrice(progress.UpgradesBought(id));
+    const int balance = progress.Gems();
     // 2.
     log().Warning("Gem Needed" + std::to_string(price));
-    // The balance never goes below zero: a purchase it does not cover is refused.
-    if (balance < price) {
+    // 3. Pay and count one more upgrade. The balance never goes below zero: a purchase it does
+    // not cover is refused.
+    if (!progress.BuyUpgrade(id, price)) {
         log().Warning("Not enough gems for the upgrade: need " + std::to_string(price) + ", have " +
                       std::to_string(balance));
         return;
     }
-    // 3. Pay.
-    store().SetInt("gem", balance - price);
-    store().Save();
-    engine().journal().Record("gems-spent", price);
     // 4. The counter runs down to the new balance.
     if (uiManager) uiManager->UpdateGemCount(price);
-    // 5. One more upgrade.
-    store().SetInt(id, bought < INT_MAX ? bought + 1 : bought);
-    store().Save();
-    // 6. The runner rebuilds at its new level and replays its effect.
+    // 5. The runner rebuilds at its new level and replays its effect.
     if (charater) {
         charater->UpdateCharacter();
         charater->SpawnLevelUpEffect();
@@ -789,7 +769,7 @@ void Gamemanager::LevelUpCharacter() {
 
 void Gamemanager::CheckForLevelUpgrade() {
     if (!uiManager) return;
-    const int balance = store().GetInt("gem", 0);
+    const int balance = SavedProgress(engine()).Gems();
     const int p = charater ? charater->GetPlayerLevel() : -1;
     // Nothing to offer before the runner has a character.
     if (p < 1 || !currentCharacter) {

@@ -170,8 +170,6 @@ private:
     Sequence GameWinProdedure();
     // Picks the entry of `levels` to play for the relative level number r.
     int ChooseLevelIndex(int r);
-    // Loads the scene for the saved level through the scene chooser.
-    void LoadNextScene();
     // A gem image landed: one gem credited through the HUD, the image removed.
     void ReachedEnd(Transform* gem);
     // After finalGemUISpawnDealy real seconds, `num` reward images scattered over the upper

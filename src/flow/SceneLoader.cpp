@@ -1,5 +1,6 @@
 #include "flow/SceneLoader.h"
 
+#include "flow/SavedProgress.h"
 #include "platform/content/FieldCodec.h"
 #include "platform/core/Engine.h"
 
@@ -23,7 +24,7 @@ std::string SceneLoader::GetSceneIndex() const {
         log().Warning("The scene table (SceneLoader.loadingData) is empty: there is no scene for any level");
         return std::string();
     }
-    const int L = store().GetInt("level", 0);
+    const int L = SavedProgress(engine()).Level();
     // The lowest-numbered row whose maxLevel is above L wins; none: the first row.
     std::string name = loadingData.front().sceneName;
     for (size_t i = loadingData.size(); i-- > 0;)
@@ -35,7 +36,7 @@ void SceneLoader::LoadScene() {
     const std::string name = GetSceneIndex();
     if (name.empty()) {
         log().Warning("SceneLoader: no scene loaded (no scene name for level " +
-                      std::to_string(store().GetInt("level", 0)) + ")");
+                      std::to_string(SavedProgress(engine()).Level()) + ")");
         return;
     }
     engine().LoadScene(name);

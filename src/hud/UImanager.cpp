@@ -5,6 +5,7 @@
 
 #include "flow/Gamemanager.h"
 #include "flow/Level.h"
+#include "flow/SavedProgress.h"
 #include "hud/LevelIcon.h"
 #include "hud/UpgradeButton.h"
 #include "opponents/Enemy.h"
@@ -71,7 +72,7 @@ void UImanager::OnStart() {
     Show(gameLosePanel, false);
     Show(gameWinPanel, false);
     // 2.
-    ShowGems(store().GetInt("gem", 0));
+    ShowGems(SavedProgress(engine()).Gems());
     // 3.
     StartSequence(SpawnLevelDeatails());
     // 4. The bar slides in.
@@ -80,7 +81,7 @@ void UImanager::OnStart() {
 
 Sequence UImanager::SpawnLevelDeatails() {
     // 1. The level about to be played and the group size now.
-    const int L = store().GetInt("level", 0);
+    const int L = SavedProgress(engine()).Level();
     int N = numberOfLevelsPerMonster;
     if (N < 1) {
         log().Warning("UImanager: numberOfLevelsPerMonster is " + std::to_string(N) + "; one level per group is used");
@@ -141,11 +142,7 @@ void UImanager::GameLose() {
 }
 
 void UImanager::IncresegemCount() {
-    const int gems = store().GetInt("gem", 0) + 1;
-    store().SetInt("gem", gems);
-    store().Save();
-    engine().journal().Record("gem-credited", 1);
-    ShowGems(gems);
+    ShowGems(SavedProgress(engine()).CreditGems(1));
     if (Gamemanager* gm = Gamemanager::instance.get()) gm->CheckForLevelUpgrade();
 }
 
@@ -153,7 +150,7 @@ void UImanager::UpdateGemCount(int c) {
     // Only the counter's own run-down and the bar's slide stop; gems in flight keep flying.
     tweens().Cancel(counterTween_);
     tweens().Cancel(barTween_);
-    const int balance = store().GetInt("gem", 0);
+    const int balance = SavedProgress(engine()).Gems();
     const float from = static_cast<float>(balance + c);
     auto show = [this](float v) { ShowGems(static_cast<int>(v)); };
     counterTween_ = tweens()

@@ -1,6 +1,7 @@
 #pragma once
 // A playable character: its picture, its identifier (also the settings key of
-// its upgrade count and the stem of its ownership key) and its form table.
+// its upgrade count and the stem of its ownership key, see flow/SavedProgress.h)
+// and its form table.
 #include <string>
 #include <vector>
 
@@ -21,11 +22,6 @@ public:
     float AdjustScaleFactor = 1;              // multiplies every form's scale
 
     static void Describe(TypeBuilder<CharacterLevelUpData>& t);
-
-    // The suffix of the ownership key, and the key itself: the characterID
-    // followed directly by "lockstate" (0 locked, 1 owned, -1 earned, not claimed).
-    static constexpr const char* kLockStateSuffix = "lockstate";
-    std::string LockStateKey() const { return characterID + kLockStateSuffix; }
 };
 
 }  // namespace gr

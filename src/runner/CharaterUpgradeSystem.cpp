@@ -7,6 +7,7 @@
 
 #include "events/GameEvent.h"
 #include "flow/Gamemanager.h"
+#include "flow/SavedProgress.h"
 #include "hud/FlyingText.h"
 #include "opponents/Enemy.h"
 #include "opponents/Ragdoll.h"
@@ -237,7 +238,7 @@ void CharaterUpgradeSystem::UpdateXlimits(float _newAbsoluteLimit) {
 int CharaterUpgradeSystem::GetPlayerLevel() const {
     if (!characterData) return -1;
     // An odd saved count (negative, or past the level range) still gives a level in range.
-    return ClampLevel(static_cast<long long>(store().GetInt(characterData->characterID, 0)) + 1);
+    return ClampLevel(static_cast<long long>(SavedProgress(engine()).UpgradesBought(characterData->characterID)) + 1);
 }
 
 void CharaterUpgradeSystem::CalculatePlayerLevel() {
