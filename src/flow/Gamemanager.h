@@ -15,6 +15,10 @@
 // the level comparison, then either the boss's strike (a loss) or the power
 // phase (the swinging meter or the tap-to-charge bar), the final punch in
 // slow motion, the boss's flight along the multiplier walls and the win.
+//
+// Its sources follow those phases: Gamemanager.cpp (the attempt),
+// GamemanagerGems.cpp (the gem flights and the burst) and
+// GamemanagerShowdown.cpp (the showdown).
 #include <climits>
 #include <memory>
 #include <string>
@@ -164,12 +168,18 @@ protected:
     static vec3 BurstStart(vec2 screenSize);
 
 private:
+    // Shows or hides a view, when it is set.
+    static void SetViewActive(const Ref<SceneObject>& view, bool on);
+
+    // The attempt (Gamemanager.cpp).
     // The run view, the runner going, the run-start channel, the HUD and the report.
     void StartGame();
     // 1.5 real seconds after a win: confetti at the runner's head, then the win channel.
     Sequence GameWinProdedure();
     // Picks the entry of `levels` to play for the relative level number r.
     int ChooseLevelIndex(int r);
+
+    // The gem flights and the reward burst (GamemanagerGems.cpp).
     // A gem image landed: one gem credited through the HUD, the image removed.
     void ReachedEnd(Transform* gem);
     // After finalGemUISpawnDealy real seconds, `num` reward images scattered over the upper
@@ -183,10 +193,12 @@ private:
     void FlyGemImage(vec3 at, float delay, Ease curve);
     // Whether gem images can fly (template, panel and landing point set); says once when not.
     bool CanFlyGems();
-    // Credits one gem at once: through the HUD, or the store when the scene has none.
+    // Credits one gem at once: through the HUD, or the saved progress when the scene has no HUD.
     void CreditGem();
     // The scene's main camera, looked up again only when the last one is gone.
     Camera* ScreenCamera();
+
+    // The showdown (GamemanagerShowdown.cpp).
     // Waits for the blend to the boss view, compares the levels and takes the loss or the win branch.
     Sequence WaitForCameraBlend();
     // The tap-to-charge phase: tapChargeTime game seconds of ticks, then SliderStopped(charge).
@@ -210,14 +222,23 @@ private:
     // precision; 0 for a value that is not a number.
     static float PunchPower(float value);
 
+    // The gems of this attempt on their way to the counter.
+    struct GemFlights {
+        std::vector<Ref<SceneObject>> inFlight;  // gem images spawned and not yet landed
+        Ref<Camera> screenCamera;                // the main camera gems are projected with
+        bool warnedNoFlight = false;             // said once that gems cannot fly
+    };
+    // Where this attempt's showdown stands.
+    struct Showdown {
+        bool started = false;        // the end of the track was reached this attempt
+        bool punchThrown = false;    // SliderStopped threw the final punch
+        bool punchLanded = false;    // AttackEnemy has run for that punch
+        Ref<Transform> carriedBone;  // the boss's root bone on the carrier
+    };
+
     bool upgradeCheckPending_ = false;  // the character changed; check once its runner has it
-    std::vector<Ref<SceneObject>> gemsInFlight_;  // gem images spawned and not yet landed
-    Ref<Camera> screenCamera_;                    // the main camera gems are projected with
-    bool warnedNoFlight_ = false;                 // said once that gems cannot fly
-    bool showdownStarted_ = false;                // the end of the track was reached this attempt
-    bool punchThrown_ = false;                    // SliderStopped threw the final punch
-    bool punchLanded_ = false;                    // AttackEnemy has run for that punch
-    Ref<Transform> carriedBone_;                  // the boss's root bone on the carrier
+    GemFlights gems_;
+    Showdown showdown_;
 };
 
 }  // namespace gr

@@ -422,76 +422,87 @@ void CharaterUpgradeSystem::SpawnLevelUpEffect() {
 void CharaterUpgradeSystem::OnCollisionCallback(const Contact& coll) {
     SceneObject* o = coll.other;
     if (!o || o->destroyed()) return;
-
-    // 1. A pickup: its amount goes onto the level, and it is gone.
+    // The first that matches: a pickup, an enemy (the part touched is a child of the enemy's
+    // object), a gate, an obstacle.
     if (PickObjects* p = o->GetComponent<PickObjects>()) {
-        const int change = p->LEVEL_CHANGE;
-        playerLevel = ClampLevel(static_cast<long long>(playerLevel) + change);
-        engine().Destroy(o);
-        if (change > 0) {
-            Raise(levelUp);
-            LevelUp(change, "+");
-        } else if (change < 0) {
-            Raise(levelDowm);
-            LevelUp(Magnitude(change), "-");
-        }
+        TouchPickup(*p);
         return;
     }
-
-    // 2. An enemy (the part touched is a child of the enemy's object).
     Transform* parent = o->transform().parent();
     if (Enemy* e = parent ? parent->object().GetComponent<Enemy>() : nullptr) {
-        // A runner already beaten (its ragdoll falling onto the enemy) is not beaten again.
-        if (isPlayerDead || e->isDead) return;
-        if (playerLevel < e->playerLevel) {
-            // The enemy is stronger: the runner is beaten.
-            MarkBeaten();
-            isPunchTime = true;
-            e->Attack();
-            Raise(getPunched);
-            AddForceAtAngle(5000, 90);
-            if (animController) animController->SetEnabled(false);
-            playerDead.Invoke();
-        } else {
-            // The runner beats it (a tie goes to the runner); the punch lands later, in Attack.
-            playerLevel = ClampLevel(static_cast<long long>(playerLevel) + e->LEVEL_CHANGE);
-            if (e->LEVEL_CHANGE > 0) Raise(levelUp);
-            if (e->LEVEL_CHANGE < 0) Raise(levelDowm);
-            if (animController) animController->SetTrigger(kAttack);
-            isPunchTime = true;
-            Raise(punch);
-            currentEnemyToAttack = e;
-            e->isDead = true;
-        }
+        TouchEnemy(*e);
         return;
     }
-
-    // 3. A gate, acting once.
     if (MultiplayerGate* g = o->GetComponent<MultiplayerGate>()) {
-        if (!g->isActive) return;
-        g->isActive = false;
-        const int old = playerLevel;
-        log().Warning(std::to_string(old));
-        const long long result = MultiplayerGate::Apply(g->gateType, old, g->LEVEL_CHANGE);
-        if (g->gateType == GateType::MUL || g->gateType == GateType::ADD) Raise(levelUp);
-        if (g->gateType == GateType::DIV || g->gateType == GateType::SUB) Raise(levelDowm);
-        playerLevel = ClampLevel(result);
-        const int now = playerLevel;
-        if (now < old) LevelUp(old - now, "-");
-        if (now > old) LevelUp(now - old, "+");
+        TouchGate(*g);
         return;
     }
+    if (o->GetComponent<Obstacles>()) TouchObstacle();
+}
 
-    // 4. An obstacle beats the runner.
-    if (o->GetComponent<Obstacles>()) {
-        if (isPlayerDead) return;
+void CharaterUpgradeSystem::TouchPickup(PickObjects& pickup) {
+    // Its amount goes onto the level, and it is gone.
+    const int change = pickup.LEVEL_CHANGE;
+    playerLevel = ClampLevel(static_cast<long long>(playerLevel) + change);
+    engine().Destroy(&pickup.object());
+    if (change > 0) {
+        Raise(levelUp);
+        LevelUp(change, "+");
+    } else if (change < 0) {
+        Raise(levelDowm);
+        LevelUp(Magnitude(change), "-");
+    }
+}
+
+void CharaterUpgradeSystem::TouchEnemy(Enemy& e) {
+    // A runner already beaten (its ragdoll falling onto the enemy) is not beaten again.
+    if (isPlayerDead || e.isDead) return;
+    if (playerLevel < e.playerLevel) {
+        // The enemy is stronger: the runner is beaten.
         MarkBeaten();
         isPunchTime = true;
+        e.Attack();
+        Raise(getPunched);
         AddForceAtAngle(5000, 90);
         if (animController) animController->SetEnabled(false);
         playerDead.Invoke();
-        Raise(getPunched);
+        return;
     }
+    // The runner beats it (a tie goes to the runner); the punch lands later, in Attack.
+    playerLevel = ClampLevel(static_cast<long long>(playerLevel) + e.LEVEL_CHANGE);
+    if (e.LEVEL_CHANGE > 0) Raise(levelUp);
+    if (e.LEVEL_CHANGE < 0) Raise(levelDowm);
+    if (animController) animController->SetTrigger(kAttack);
+    isPunchTime = true;
+    Raise(punch);
+    currentEnemyToAttack = &e;
+    e.isDead = true;
+}
+
+void CharaterUpgradeSystem::TouchGate(MultiplayerGate& g) {
+    // A gate acts once.
+    if (!g.isActive) return;
+    g.isActive = false;
+    const int old = playerLevel;
+    log().Warning(std::to_string(old));
+    const long long result = MultiplayerGate::Apply(g.gateType, old, g.LEVEL_CHANGE);
+    if (g.gateType == GateType::MUL || g.gateType == GateType::ADD) Raise(levelUp);
+    if (g.gateType == GateType::DIV || g.gateType == GateType::SUB) Raise(levelDowm);
+    playerLevel = ClampLevel(result);
+    const int now = playerLevel;
+    if (now < old) LevelUp(old - now, "-");
+    if (now > old) LevelUp(now - old, "+");
+}
+
+void CharaterUpgradeSystem::TouchObstacle() {
+    // An obstacle beats the runner.
+    if (isPlayerDead) return;
+    MarkBeaten();
+    isPunchTime = true;
+    AddForceAtAngle(5000, 90);
+    if (animController) animController->SetEnabled(false);
+    playerDead.Invoke();
+    Raise(getPunched);
 }
 
 void CharaterUpgradeSystem::MarkBeaten() {

@@ -27,7 +27,9 @@ class TypeBuilder;
 class Animator;
 class Enemy;
 class GameEvent;
+class MultiplayerGate;
 class PathCreator;
+class PickObjects;
 class SceneObject;
 class Transform;
 
@@ -132,6 +134,15 @@ private:
     void SpawnCharater(const LevelUpData& tempData);
     // After a physics step and delayInLevelup game seconds, shows the rise of `levelChange` won from an enemy.
     Sequence LevelUpAfterDelay(int levelChange);
+    // The four contacts of OnCollisionCallback. A pickup's amount goes onto the level and the
+    // pickup is gone.
+    void TouchPickup(PickObjects& pickup);
+    // An enemy beats a weaker runner; a runner at least as strong beats it, the punch landing later.
+    void TouchEnemy(Enemy& enemy);
+    // A gate still active applies its operation to the level, once.
+    void TouchGate(MultiplayerGate& gate);
+    // An obstacle beats the runner.
+    void TouchObstacle();
     // The beaten runner's common part: no longer counted alive, label hidden.
     void MarkBeaten();
     // AdjustScaleFactor of the selected character (the game controller's), else of characterData.
