@@ -46,8 +46,7 @@ void CharacterFreeUnlockSystem::OnCreate() { instance = this; }
 
 void CharacterFreeUnlockSystem::OnStart() {
     // 1. The saved character goes to the game controller before it starts.
-    const std::string id = SavedCharacterId(engine(), defaultPlayer);
-    if (gamemanager) gamemanager->SetCharacter(id);
+    HandOverSavedCharacter(engine(), gamemanager.get(), defaultPlayer);
     // 2. to 4. The pair authored for this level; the last one wins.
     currentClaimData.reset();
     const int level = SavedProgress(engine()).Level();

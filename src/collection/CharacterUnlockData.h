@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "runner/CharacterLevelUpData.h"
+#include "flow/CharacterLevelUpData.h"
 
 namespace gr {
 

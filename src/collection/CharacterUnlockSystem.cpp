@@ -50,8 +50,7 @@ void CharacterUnlockSystem::OnCreate() { instance = this; }
 
 void CharacterUnlockSystem::OnStart() {
     // 1. The saved character goes to the game controller before it starts.
-    const std::string id = SavedCharacterId(engine(), defaultPlayer);
-    if (gamemanager) gamemanager->SetCharacter(id);
+    HandOverSavedCharacter(engine(), gamemanager.get(), defaultPlayer);
     // 2. and 3. The target of the bar.
     characterInUnlockingState.reset();
     nxtProgress = 0;

@@ -80,7 +80,6 @@ private:
     CharacterUnlockData* Target();
     // Shows the bar at `value`: the slider, the label ("37 %") and the icon's fill.
     void ShowProgress(float value);
-    // The completion of advertisement `request`: handled once, and only for the one pending.
 
     RewardedAd ad_;  // the claim's advertisement
 };

@@ -2,7 +2,7 @@
 // A pair of characters offered at the end of one saved level number.
 #include <memory>
 
-#include "runner/CharacterLevelUpData.h"
+#include "flow/CharacterLevelUpData.h"
 
 namespace gr {
 

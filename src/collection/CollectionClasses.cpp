@@ -1,7 +1,6 @@
 #include "collection/CollectionClasses.h"
 
 #include "collection/ChangeCharacter.h"
-#include "collection/ChangeEnvironment.h"
 #include "collection/CharacterFreeUnlockSystem.h"
 #include "collection/CharacterUnlockData.h"
 #include "collection/CharacterUnlockSystem.h"
@@ -25,7 +24,6 @@ void RegisterCollectionClasses(Registry& registry) {
     registry.AddComponent<CharacterUnlockSystem>();
     registry.AddComponent<CharacterFreeUnlockSystem>();
     registry.AddComponent<EnableObjects>();
-    registry.AddComponent<ChangeEnvironment>();
 }
 
 }  // namespace gr

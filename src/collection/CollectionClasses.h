@@ -5,8 +5,7 @@ namespace gr {
 
 class Registry;
 
-// Adds the collection's records and components to `registry` (after the
-// game's character asset, which their fields name).
+// Adds the collection's records and components to `registry`.
 void RegisterCollectionClasses(Registry& registry);
 
 }  // namespace gr

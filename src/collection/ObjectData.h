@@ -3,8 +3,8 @@
 // is the current one.
 #include <memory>
 
+#include "flow/CharacterLevelUpData.h"
 #include "platform/core/Ref.h"
-#include "runner/CharacterLevelUpData.h"
 
 namespace gr {
 

@@ -1,17 +1,18 @@
 #pragma once
-// The character the player plays with, as saved under "currPlayer"; the
-// unlock screens hand it to the game controller when their scene starts.
+// The character the player plays with, as saved under "currPlayer": both
+// unlock screens hand it to the game controller when their scene starts,
+// before that controller starts.
 #include <memory>
-#include <string>
-
-#include "flow/SavedProgress.h"
-#include "runner/CharacterLevelUpData.h"
 
 namespace gr {
 
-// The saved "currPlayer", or `fallback`'s characterID when it was never written.
-inline std::string SavedCharacterId(Engine& engine, const std::shared_ptr<CharacterLevelUpData>& fallback) {
-    return SavedProgress(engine).CurrentCharacter(fallback ? fallback->characterID : std::string());
-}
+class CharacterLevelUpData;
+class Engine;
+class Gamemanager;
+
+// Makes the saved character current in `gamemanager` (when set); `fallback`'s
+// characterID when none was saved.
+void HandOverSavedCharacter(Engine& engine, Gamemanager* gamemanager,
+                            const std::shared_ptr<CharacterLevelUpData>& fallback);
 
 }  // namespace gr

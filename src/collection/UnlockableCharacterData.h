@@ -3,7 +3,7 @@
 // value (1 owned, -1 earned on the unlock bar but not claimed yet).
 #include <memory>
 
-#include "runner/CharacterLevelUpData.h"
+#include "flow/CharacterLevelUpData.h"
 
 namespace gr {
 

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/CharacterLevelUpData.h"
 #include "platform/core/Component.h"
 #include "platform/core/Easing.h"
 #include "platform/core/Event.h"
@@ -31,7 +32,6 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Sequence.h"
 #include "platform/core/Template.h"
-#include "runner/CharacterLevelUpData.h"
 
 namespace gr {
 

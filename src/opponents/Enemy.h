@@ -7,10 +7,10 @@
 #include <optional>
 #include <vector>
 
+#include "flow/LevelUpData.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Sequence.h"
-#include "runner/LevelUpData.h"
 
 namespace gr {
 

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "flow/CharacterLevelUpData.h"
+#include "flow/LevelUpData.h"
 #include "platform/core/Component.h"
 #include "platform/core/Easing.h"
 #include "platform/core/Event.h"
@@ -17,8 +19,6 @@
 #include "platform/core/Sequence.h"
 #include "platform/core/Template.h"
 #include "platform/paths/EndOfPathInstruction.h"
-#include "runner/CharacterLevelUpData.h"
-#include "runner/LevelUpData.h"
 
 namespace gr {
 

@@ -1,10 +1,8 @@
 #include "runner/RunnerClasses.h"
 
 #include "platform/content/Registry.h"
-#include "runner/CharacterLevelUpData.h"
 #include "runner/CharaterUpgradeSystem.h"
 #include "runner/Gem.h"
-#include "runner/LevelUpData.h"
 #include "runner/MultiplayerGate.h"
 #include "runner/Obstacles.h"
 #include "runner/PickObjects.h"
@@ -15,8 +13,6 @@
 namespace gr {
 
 void RegisterRunnerClasses(Registry& registry) {
-    registry.AddRecord<LevelUpData>("LevelUpData");
-    registry.AddAsset<CharacterLevelUpData>("CharacterLevelUpData");
     registry.AddComponent<CharaterUpgradeSystem>();
     registry.AddComponent<SubCharater>();
     registry.AddComponent<MultiplayerGate>();

@@ -11,18 +11,18 @@
 #include <string>
 
 #include "collection/ChangeCharacter.h"
-#include "collection/ChangeEnvironment.h"
 #include "collection/CharacterFreeUnlockSystem.h"
 #include "collection/CharacterUnlockSystem.h"
 #include "collection/EnableObjects.h"
+#include "flow/ChangeEnvironment.h"
+#include "flow/CharacterLevelUpData.h"
 #include "flow/GameClasses.h"
+#include "flow/LevelUpData.h"
 #include "platform/content/ContentLoader.h"
 #include "platform/content/Material.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
-#include "runner/CharacterLevelUpData.h"
-#include "runner/LevelUpData.h"
 
 using namespace gr;
 namespace fs = std::filesystem;

@@ -16,10 +16,10 @@
 
 #include "app/ValidateCommand.h"
 #include "collection/ChangeCharacter.h"
-#include "collection/ChangeEnvironment.h"
 #include "collection/CharacterFreeUnlockSystem.h"
 #include "collection/CharacterUnlockSystem.h"
 #include "collection/EnableObjects.h"
+#include "flow/ChangeEnvironment.h"
 #include "flow/GameClasses.h"
 #include "flow/Gamemanager.h"
 #include "flow/Level.h"

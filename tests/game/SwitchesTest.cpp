@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "collection/ChangeEnvironment.h"
 #include "collection/EnableObjects.h"
+#include "flow/ChangeEnvironment.h"
 #include "platform/camera/Camera.h"
 #include "platform/content/Material.h"
 #include "support/SpineFixture.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "events/GameEvent.h"
+#include "flow/CharacterLevelUpData.h"
 #include "flow/Gamemanager.h"
 #include "flow/Level.h"
 #include "flow/LoadingSceneData.h"
@@ -17,7 +18,6 @@
 #include "hud/UImanager.h"
 #include "platform/content/Registry.h"
 #include "platform/core/Engine.h"
-#include "runner/CharacterLevelUpData.h"
 #include "runner/CharaterUpgradeSystem.h"
 #include "support/FakeServices.h"
 

@@ -1,13 +1,14 @@
 #pragma once
 // A playable character: its picture, its identifier (also the settings key of
 // its upgrade count and the stem of its ownership key, see flow/SavedProgress.h)
-// and its form table.
+// and its form table. It stands beside the game controller's roster and the
+// saved progress; the runner, the opponents and the collection screens read it.
 #include <string>
 #include <vector>
 
+#include "flow/LevelUpData.h"
 #include "platform/content/Sprite.h"
 #include "platform/core/Asset.h"
-#include "runner/LevelUpData.h"
 
 namespace gr {
 

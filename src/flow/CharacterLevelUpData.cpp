@@ -1,4 +1,4 @@
-#include "runner/CharacterLevelUpData.h"
+#include "flow/CharacterLevelUpData.h"
 
 #include "platform/content/FieldCodec.h"
 

@@ -1,4 +1,4 @@
-#include "collection/ChangeEnvironment.h"
+#include "flow/ChangeEnvironment.h"
 
 #include "platform/camera/Camera.h"
 #include "platform/content/FieldCodec.h"

@@ -1,4 +1,4 @@
-#include "runner/LevelUpData.h"
+#include "flow/LevelUpData.h"
 
 #include "platform/content/FieldCodec.h"
 
