@@ -224,7 +224,6 @@ void CheckCharacterIds(const std::vector<std::pair<std::string, const CharacterL
     }
 }
 
-// What the game reads of the components of one scene object.
 // The unlock order: every entry a character, and percentages that rise from above 0 to
 // exactly 100, each once (the bar completes only on 100).
 void CheckUnlockOrder(const CharacterUnlockSystem& unlock, const std::string& file, const std::string& path,
@@ -252,6 +251,7 @@ void CheckUnlockOrder(const CharacterUnlockSystem& unlock, const std::string& fi
     }
 }
 
+// What the game reads of the components of one scene object.
 void CheckSceneObject(SceneObject& o, const std::string& file, std::set<const Template*>& seen,
                       std::vector<std::string>& problems) {
     const std::string path = o.path();

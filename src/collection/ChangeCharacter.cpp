@@ -47,13 +47,13 @@ void ChangeCharacter::OnStart() {
             if (ChangeCharacter* c = self.get()) (c->*op)();
         };
     };
-    // 1. and 2.
+    // 1. and 2. The browse buttons start hidden and are wired.
     Show(nextButton, false);
     Show(prevButton, false);
     if (nextButton) nextButton->onClick.AddListener(call(&ChangeCharacter::Next));
     if (prevButton) prevButton->onClick.AddListener(call(&ChangeCharacter::Prev));
     if (monsterButton) monsterButton->onClick.AddListener(call(&ChangeCharacter::ChangeSkin));
-    // 3. and 4.
+    // 3. and 4. The select and claim buttons likewise.
     Show(selectButton, false);
     Show(claimButton, false);
     if (selectButton) selectButton->onClick.AddListener(call(&ChangeCharacter::Select));
@@ -71,18 +71,18 @@ void ChangeCharacter::OnStart() {
             if (owned == 1 || owned == -1) characters.push_back({c, owned});
         }
     }
-    // 6.
+    // 6. The selection opens once there are two characters to choose from.
     Show(monsterButton, characters.size() >= 2);
 }
 
 void ChangeCharacter::ChangeSkin() {
-    // 1.
+    // 1. The menu view instead of the start view.
     if (gamemanager && gamemanager->level) {
         Level& level = *gamemanager->level;
         Show(level.menuCamera, true);
         Show(level.startCamera, false);
     }
-    // 2. and 3.
+    // 2. and 3. The start menu goes, the browse buttons come.
     Show(startButton, false);
     Show(tutorialPanel, false);
     Show(nextButton, true);
@@ -94,7 +94,7 @@ void ChangeCharacter::ChangeSkin() {
         for (size_t i = 0; i < characters.size(); ++i)
             if (characters[i].chr && characters[i].chr->characterID == current) index = static_cast<int>(i);
     }
-    // 5.
+    // 5. The buttons for the character shown.
     SetButtons();
 }
 
@@ -144,10 +144,10 @@ void ChangeCharacter::Select() {
     Show(claimButton, false);
     if (index < 0 || index >= static_cast<int>(characters.size()) || !characters[static_cast<size_t>(index)].chr)
         return;
-    // 3.
+    // 3. Play the shown character from now on.
     const std::string id = characters[static_cast<size_t>(index)].chr->characterID;
     SavedProgress(engine()).SelectCharacter(id);
-    // 4.
+    // 4. The game controller takes it.
     if (gamemanager) {
         gamemanager->SetCharacter(id);
         gamemanager->updateCharacter.Invoke();

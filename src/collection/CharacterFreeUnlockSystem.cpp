@@ -61,17 +61,17 @@ void CharacterFreeUnlockSystem::OnStart() {
         }
         currentClaimData = claimDatas[static_cast<size_t>(random().Range(0, static_cast<int>(claimDatas.size())))];
     }
-    // 6.
+    // 6. Both characters' icons.
     ShowIcon(leftIcon, currentClaimData->leftCharacter);
     ShowIcon(rightIcon, currentClaimData->rightCharacter);
-    // 7. and 8.
+    // 7. and 8. Each side offers a claim when its character is not owned, a select when it is.
     const bool leftOwned = Owned(currentClaimData->leftCharacter);
     Show(claimButton_left, !leftOwned);
     Show(selectButton_left, leftOwned);
     const bool rightOwned = Owned(currentClaimData->rightCharacter);
     Show(claimButton_right, !rightOwned);
     Show(selectButton_right, rightOwned);
-    // 9.
+    // 9. The skip and continue buttons wait.
     Show(skipButton, false);
     Show(contButton, false);
 }
@@ -83,15 +83,15 @@ bool CharacterFreeUnlockSystem::Owned(const std::shared_ptr<CharacterLevelUpData
 void CharacterFreeUnlockSystem::OnGameOver() { StartSequence(ShowOffer()); }
 
 Sequence CharacterFreeUnlockSystem::ShowOffer() {
-    // 1.
+    // 1. Wait two game seconds after the win.
     co_await GameSeconds(2);
     if (currentClaimData) {
-        // 2.
+        // 2. The offer, the skip button a second later.
         Show(claimPanel, true);
         Invoke(&CharacterFreeUnlockSystem::ShowSkipButton, 1);
         Show(buttonPanel, true);
     } else {
-        // 3.
+        // 3. No pair: only the continue button.
         Show(claimPanel, false);
         Show(buttonPanel, false);
         Show(contButton, true);
@@ -109,7 +109,7 @@ void CharacterFreeUnlockSystem::ClaimRightItem() {
 }
 
 void CharacterFreeUnlockSystem::ClaimSide(const std::shared_ptr<CharacterLevelUpData>& character, bool right) {
-    // 1.
+    // 1. Only while the screen is active.
     if (!object().activeSelf()) return;
     if (!character) {
         log().Warning("CharacterFreeUnlockSystem \"" + object().path() + "\": the " + (right ? "right" : "left") +
@@ -123,7 +123,7 @@ void CharacterFreeUnlockSystem::ClaimSide(const std::shared_ptr<CharacterLevelUp
     }
     // 3. A second press while the advertisement runs claims nothing more.
     if (ad_.pending()) return;
-    if (right) log().Info("Right Claim!");
+    if (right) log().Info("Right Claim!");  // contract text
     ad_.Show(*this, [this, claimed = character](bool earned) {
         if (!earned) return;
         SavedProgress progress(engine());

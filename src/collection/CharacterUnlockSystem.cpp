@@ -70,7 +70,7 @@ void CharacterUnlockSystem::OnStart() {
         characterInUnlockingState.reset();
         target = nullptr;
     }
-    // 4.
+    // 4. Show the target's icon behind the mask.
     if (target) {
         if (icon) icon->SetSprite(target->character->icon);
         if (iconSlider) iconSlider->SetSprite(target->character->icon);
@@ -86,9 +86,9 @@ CharacterUnlockData* CharacterUnlockSystem::Target() {
 void CharacterUnlockSystem::OnLevelComplete() { StartSequence(ShowUnlockScreen()); }
 
 Sequence CharacterUnlockSystem::ShowUnlockScreen() {
-    // 1.
+    // 1. Wait two game seconds after the win.
     co_await GameSeconds(2);
-    // 2.
+    // 2. The panel, without its buttons yet.
     Show(unlockPanel, true);
     Show(skipButton, false);
     Show(unlockButton, false);
@@ -100,7 +100,7 @@ Sequence CharacterUnlockSystem::ShowUnlockScreen() {
         if (icon && icon->transform().parent()) icon->transform().parent()->object().SetActive(false);
         co_return;
     }
-    // 4. and 5.
+    // 4. and 5. The bar's target is there: read the value it reached.
     Show(contButton, false);
     const int reached = SavedProgress(engine()).UnlockProgress();
     // 6. The next value of the bar.
@@ -124,14 +124,14 @@ Sequence CharacterUnlockSystem::ShowUnlockScreen() {
     }
     // 7. The saved value runs ahead of the bar.
     SavedProgress(engine()).SetUnlockProgress(nxtProgress);
-    // 8.
+    // 8. The bar starts at the value reached.
     if (progressSlider) progressSlider->SetValue(static_cast<float>(reached));
     if (finishFill) {
         ShowProgress(static_cast<float>(reached));
         SliderFillComplete();
         co_return;
     }
-    // 9.
+    // 9. The bar fills to its next value.
     Ref<Slider> slider = progressSlider;
     Ref<CharacterUnlockSystem> self(this);
     const float from = static_cast<float>(reached);
@@ -153,17 +153,18 @@ void CharacterUnlockSystem::ShowProgress(float value) {
         progressSlider->SetValue(value);
         shown = progressSlider->value;
     }
-    if (sliderProgressLabel) sliderProgressLabel->SetText(std::to_string(static_cast<int>(std::trunc(shown))) + " %");
+    const std::string percent = std::to_string(static_cast<int>(std::trunc(shown))) + " %";  // contract text
+    if (sliderProgressLabel) sliderProgressLabel->SetText(percent);
     if (iconSlider) iconSlider->SetFillAmount(shown / 100);
 }
 
 void CharacterUnlockSystem::SliderFillComplete() {
-    // 1.
+    // 1. Short of 100 the player goes on.
     if (nxtProgress != 100) {
         Show(contButton, true);
         return;
     }
-    // 2.
+    // 2. At 100 the claim is offered.
     if (adfree) {
         Show(unlockFreeButton, true);
         Show(maskImage, false);
@@ -204,10 +205,10 @@ void CharacterUnlockSystem::ClaimItem() {
         log().Warning("CharacterUnlockSystem \"" + object().path() + "\": there is no character to claim");
         return;
     }
-    // 1. to 3.
+    // 1. to 3. Own the target and play it.
     SavedProgress progress(engine());
     progress.ClaimCharacter(target->character->characterID);
-    // 4.
+    // 4. The next scene.
     progress.LoadNextScene();
 }
 

@@ -36,9 +36,9 @@ void EnableObjects::OnDisable() {
 void EnableObjects::UpdateItems() {
     Gamemanager* gm = Gamemanager::instance.get();
     const std::shared_ptr<CharacterLevelUpData> current = gm ? gm->currentCharacter : nullptr;
-    // 1.
-    log().Warning("update characters" + (current ? current->characterID : std::string()));
-    // 2.
+    // 1. Tell the character.
+    log().Warning("update characters" + (current ? current->characterID : std::string()));  // contract text
+    // 2. Enable the entry of the current character, disable the others.
     bool matched = false;
     for (ObjectData& entry : objectsToEnable) {
         if (current && entry.character == current) {

@@ -45,7 +45,7 @@ void GameEvent::InvokeEvent(const std::string& data) { Raise(std::any(data), std
 
 void GameEvent::InvokeEvent(SceneObject* data) {
     if (data && !data->destroyed())
-        Raise(std::any(data), "  Called From " + data->name());
+        Raise(std::any(data), "  Called From " + data->name());  // contract text
     else
         Raise(std::any(), std::string());
 }
@@ -64,7 +64,8 @@ void GameEvent::Raise(const std::any& argument, const std::string& suffix) {
     for (CallbackEvent* listener : snapshot) listener->Invoke(argument);
     ++calledCount;
     double seconds = clock_ ? clock_->realtimeSinceStartup() : 0.0;
-    gameEventCalledDetails.push_back("Time : " + FormatFloat(static_cast<float>(seconds)) + "s" + suffix);
+    const std::string when = "Time : " + FormatFloat(static_cast<float>(seconds)) + "s";  // contract text
+    gameEventCalledDetails.push_back(when + suffix);
 }
 
 }  // namespace gr

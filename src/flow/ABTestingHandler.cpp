@@ -21,9 +21,9 @@ void ABTestingHandler::OnCreate() {
     auto inSample = [services](const char* name) { return services && services->IsInSample(name); };
 
     // 1. Exactly one event, by priority.
-    if (inSample("LEVELREWORK"))
+    if (inSample("LEVELREWORK"))  // contract text
         OnABTest1.Invoke();
-    else if (inSample("ABTEST2"))
+    else if (inSample("ABTEST2"))  // contract text
         OnABTest2.Invoke();
     else
         OnDefault.Invoke();
@@ -32,14 +32,14 @@ void ABTestingHandler::OnCreate() {
     if (isLoadingScene) return;
 
     // 3. Shorter level groups for the environment samples.
-    if (inSample("ENVCHANGE1") || inSample("ENVCHANGE2")) {
+    if (inSample("ENVCHANGE1") || inSample("ENVCHANGE2")) {  // contract text
         if (UImanager* hud = UImanager::instance.get())
             hud->numberOfLevelsPerMonster = 3;
         else
             log().Warning("ABTestingHandler: no UImanager to take the level group size");
     }
 
-    // 4.
+    // 4. The second reward type shows.
     if (RewardType2) RewardType2->SetActive(true);
 }
 

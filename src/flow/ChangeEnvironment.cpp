@@ -18,9 +18,9 @@ void ChangeEnvironment::OnEnable() {
     // 1. Components run only while the game runs: there is no authoring preview.
     const bool gameIsRunning = true;
     if (runOnlyInRuntime != gameIsRunning) return;
-    // 2.
+    // 2. The environment's objects on.
     ToogleObjects(true);
-    // 3.
+    // 3. The sky takes the material's colour.
     if (!skyBoxMaterial) return;
     Camera* camera = object().scene() ? Camera::Main(*object().scene()) : nullptr;
     if (!camera) {

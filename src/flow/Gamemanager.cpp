@@ -173,7 +173,7 @@ void Gamemanager::GameStart() {
         StartGame();
         return;
     }
-    log().Info("Show Ad before game!");
+    log().Info("Show Ad before game!");  // contract text
     Ref<Gamemanager> self(this);
     services->ShowInterstitial(
         [self] {
@@ -293,8 +293,8 @@ void Gamemanager::LevelUpCharacter() {
     const std::string& id = currentCharacter->characterID;
     const int price = UpgradePrice(progress.UpgradesBought(id));
     const int balance = progress.Gems();
-    // 2.
-    log().Warning("Gem Needed" + std::to_string(price));
+    // 2. Tell the price.
+    log().Warning("Gem Needed" + std::to_string(price));  // contract text
     // 3. Pay and count one more upgrade. The balance never goes below zero: a purchase it does
     // not cover is refused.
     if (!progress.BuyUpgrade(id, price)) {

@@ -15,7 +15,7 @@
 namespace gr {
 
 void Gamemanager::AddGem(vec3 worldPosition) {
-    // 1.
+    // 1. Count it.
     ++gemCollected;
     Camera* cam = ScreenCamera();
     if (!cam) {
@@ -101,7 +101,7 @@ vec3 Gamemanager::BurstStart(vec2 screenSize) {
 }
 
 Sequence Gamemanager::SpawnUIWithDelay(int num, vec3) {
-    // 1.
+    // 1. Wait before the burst.
     co_await RealSeconds(finalGemUISpawnDealy);
     // 2. The upper middle of the screen.
     vec3 p = BurstStart(engine().screenSize());
@@ -116,14 +116,14 @@ Sequence Gamemanager::SpawnUIWithDelay(int num, vec3) {
             CreditGem();
         co_await RealSeconds(delayBetweenSpawn);
     }
-    // 4.
+    // 4. Then the win view.
     StartSequence(EnableWinCamera());
 }
 
 Sequence Gamemanager::EnableWinCamera() {
-    // 1.
+    // 1. Wait before the win view.
     co_await RealSeconds(timeDelayInShowingFinalWinCamera + 1);
-    // 2.
+    // 2. The win view.
     if (level) {
         SetViewActive(level->finalWallCamera, false);
         SetViewActive(level->finalWinCamera, true);
@@ -135,7 +135,7 @@ Sequence Gamemanager::EnableWinCamera() {
     do {
         co_await NextFrame();
     } while (mainCamera && mainCamera->IsBlending());
-    // 4.
+    // 4. The win panel.
     if (UImanager* hud = UImanager::instance.get()) hud->GameWin();
     // 5. The scene's unlock screen, if it has one.
     if (CharacterUnlockSystem* unlock = CharacterUnlockSystem::instance.get())

@@ -30,9 +30,9 @@ void Gamemanager::StartSlowMotionRequest(float timeT, float slowMotionTime) {
 }
 
 Sequence Gamemanager::StartSlowMotion(float timeT, float slowMotionTime) {
-    // 1.
+    // 1. Slow time down.
     clock().SetTimeScale(slowMotionTime);
-    // 2.
+    // 2. Wait, in real seconds.
     co_await RealSeconds(timeT);
     // 3. Absolute, like every writer: the last write wins.
     clock().SetTimeScale(1);
@@ -59,7 +59,7 @@ void Gamemanager::PlayerReachedEnd() {
         log().Warning("PlayerReachedEnd: the showdown has already started; ignored");
         return;
     }
-    // 1.
+    // 1. The runner is at the end.
     isPlayerREachedEnd = true;
     if (!level) {
         log().Warning("PlayerReachedEnd: no level is active: there is no showdown");
@@ -67,10 +67,10 @@ void Gamemanager::PlayerReachedEnd() {
     }
     showdown_.started = true;
     engine().journal().Record("reached-end");
-    // 2.
+    // 2. The boss view.
     SetViewActive(level->mainPlayerCamera, false);
     SetViewActive(level->enemyCamera, true);
-    // 3.
+    // 3. The showdown goes on once the blend to it ends.
     StartSequence(WaitForCameraBlend());
 }
 
@@ -92,7 +92,7 @@ Sequence Gamemanager::WaitForCameraBlend() {
                       "\": mainPlayer has no CharaterUpgradeSystem: the runner counts as level 0");
     const int e = boss ? boss->playerLevel : 0;
     const int p = runner ? runner->playerLevel : 0;
-    // 4.
+    // 4. The versus panel replaces the level badges.
     HideLevelCanvas();
     if (p < e) {
         // 5. The stronger boss strikes after a pause that slow motion does not stretch.
@@ -170,15 +170,15 @@ void Gamemanager::StartTapToCharge() {
 }
 
 Sequence Gamemanager::TapToCharge() {
-    // 1.
+    // 1. Begin on the next frame.
     co_await NextFrame();
-    // 2.
+    // 2. Time, charge and tick all start at 0.
     float t = 0, c = 0, k = 0;
-    // 3.
+    // 3. Until the phase's time runs out:
     while (t < tapChargeTime) {
-        // 3.1
+        // 3.1 Wait a frame.
         co_await NextFrame();
-        // 3.2
+        // 3.2 Its game time counts into the phase and into the tick.
         const float dt = static_cast<float>(clock().deltaTime());
         t += dt;
         k += dt;
@@ -190,14 +190,14 @@ Sequence Gamemanager::TapToCharge() {
             else
                 c -= reductionRateMul;
         }
-        // 3.4
+        // 3.4 The charge stays within 0 and 1.
         c = std::clamp(c, 0.0f, 1.0f);
-        // 3.5
+        // 3.5 The bar moves most of the way to the charge.
         if (Image* bar = tapToCharageSliderBG.get()) bar->SetFillAmount(bar->fillAmount + 0.9f * (c - bar->fillAmount));
     }
-    // 4.
+    // 4. The panel goes a game second later.
     Invoke(&Gamemanager::HidePanel, 1);
-    // 5.
+    // 5. The charge is the punch's power.
     SliderStopped(c);
 }
 
@@ -217,40 +217,40 @@ float Gamemanager::FinalRatio(float power, int p, int e) {
 }
 
 void Gamemanager::SliderStopped(float value) {
-    // 1.
-    log().Warning("*************The Value we got is " + FormatFloat(value));
-    // 2.
+    // 1. Tell the value.
+    log().Warning("*************The Value we got is " + FormatFloat(value));  // contract text
+    // 2. The punch power, in percent.
     if (std::isnan(value)) log().Warning("The power value is not a number: the punch has no power");
     finalPunchPower = PunchPower(value);
     showdown_.punchThrown = true;
     engine().journal().Record("punch-power", static_cast<long long>(finalPunchPower));
-    // 3.
+    // 3. Throw the punch.
     FinalPunch();
-    // 4.
+    // 4. Slow motion for the punch.
     clock().SetTimeScale(finalPunchSlowMotion);
     // 5. In game seconds, so it passes at the reduced rate.
     Invoke(&Gamemanager::EndSlowmotion, slowmotionTime);
-    // 6.
+    // 6. The versus panel goes.
     if (UImanager* hud = UImanager::instance.get()) hud->HideVsPanel();
 }
 
 void Gamemanager::FinalPunch() {
-    // 1.
+    // 1. The boss's badge goes.
     if (Enemy* boss = Boss()) boss->DisableCanvas();
-    // 2.
+    // 2. The boss's body stops moving.
     if (SceneObject* form = BossForm())
         if (Rigidbody* body = form->GetComponent<Rigidbody>()) body->constraints = RigidbodyConstraints::FreezeAll;
-    // 3.
+    // 3. The runner throws the punch.
     if (CharaterUpgradeSystem* runner = Runner())
         runner->AttackFinalEnemy();
     else
         log().Warning("FinalPunch: the level has no runner to throw the punch");
-    // 4.
+    // 4. The wall view.
     if (level) {
         SetViewActive(level->enemyCamera, false);
         SetViewActive(level->finalWallCamera, true);
     }
-    // 5.
+    // 5. The power meter goes.
     if (currentslider) currentslider->SetActive(false);
 }
 
@@ -260,7 +260,7 @@ void Gamemanager::AttackEnemy() {
     // The punch lands once, and only the final punch thrown by SliderStopped.
     if (!showdown_.punchThrown || showdown_.punchLanded) {
         log().Warning(showdown_.punchLanded ? "AttackEnemy: the final punch has already landed; ignored"
-                                   : "AttackEnemy: no final punch was thrown; ignored");
+                                            : "AttackEnemy: no final punch was thrown; ignored");
         return;
     }
     showdown_.punchLanded = true;
@@ -274,13 +274,13 @@ void Gamemanager::AttackEnemy() {
     if (!wall && level->finalWallObject) wall = level->finalWallObject->GetComponent<FinalWall>();
     Transform* holder = wall ? wall->mainObjectHolder.get() : nullptr;
     if (bone && holder) {
-        // 2.
+        // 2. The holder goes to the bone and shows.
         holder->SetPosition(bone->position());
         holder->object().SetActive(true);
         // 3. The holder carries the bone from here, where it is now.
         bone->SetParent(holder, true);
     }
-    // 4.
+    // 4. The boss falls limp.
     if (ragdoll) ragdoll->Activatragdoll();
     // 5. The limbs hang from the carried root.
     if (bone)
@@ -298,7 +298,7 @@ void Gamemanager::AttackEnemy() {
     if (e == 0) log().Warning("The boss's level is 0: the reward multiplier is 1");
     currentFinalRatio = FinalRatio(finalPunchPower, p, e);
     engine().journal().Record("final-ratio", std::lround(currentFinalRatio * 10), FormatFloat(currentFinalRatio));
-    // 7.
+    // 7. The boss flies along the walls to the one of its ratio.
     if (!wall) {
         log().Warning("Level \"" + level->object().path() + "\" has no FinalWall: the boss arrives at once");
         EnemyReachedEnd();
@@ -322,8 +322,8 @@ void Gamemanager::EnemyReachedEnd() {
             rb->isKinematic = false;
             rb->constraints = RigidbodyConstraints::None;
         }
-    // 2.
-    log().Warning(std::to_string(gemCollected) + " Gem collected!");
+    // 2. Tell the gems picked up.
+    log().Warning(std::to_string(gemCollected) + " Gem collected!");  // contract text
     // 3. The reward, truncated toward zero (and kept within what a count can hold).
     const float product = currentFinalRatio * static_cast<float>(gemCollected);
     int reward = 0;
@@ -333,7 +333,7 @@ void Gamemanager::EnemyReachedEnd() {
         reward = static_cast<int>(product);
     const vec3 at = bone ? bone->position() : vec3(0);
     StartSequence(SpawnUIWithDelay(reward, at));
-    // 4.
+    // 4. Record the win.
     GameWin();
 }
 

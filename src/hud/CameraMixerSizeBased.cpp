@@ -18,15 +18,15 @@ void CameraMixerSizeBased::Describe(TypeBuilder<CameraMixerSizeBased>& t) {
 }
 
 void CameraMixerSizeBased::OnUpdate() {
-    // 1.
+    // 1. The mixer to weight.
     CameraMixer* mixer = miximgCamera.get();
     if (!mixer) return;
-    // 2.
+    // 2. The size, from the referenced object's scale when asked.
     if (useObjectReference && m_object) m_size = m_object->transform().localScale().x;
     if (!RangeUsable()) return;
-    // 3.
+    // 3. Kept within the range.
     ClampSize();
-    // 4-5.
+    // 4-5. Its place in the range weights the two views.
     const float t = (m_size - minSize) / (maxSize - minSize);
     mixer->SetWeight(0, 1 - t);
     mixer->SetWeight(1, t);

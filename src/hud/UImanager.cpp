@@ -68,12 +68,12 @@ void UImanager::Describe(TypeBuilder<UImanager>& t) {
 void UImanager::OnCreate() { instance = this; }
 
 void UImanager::OnStart() {
-    // 1.
+    // 1. The win and lose panels start hidden.
     Show(gameLosePanel, false);
     Show(gameWinPanel, false);
-    // 2.
+    // 2. The saved balance.
     ShowGems(SavedProgress(engine()).Gems());
-    // 3.
+    // 3. The level bar's dots and icons.
     StartSequence(SpawnLevelDeatails());
     // 4. The bar slides in.
     SlideBar(1);
@@ -165,8 +165,8 @@ void UImanager::ShowLevelUpgradeButton(const Sprite& icon, int gemNeeded, int nx
     UpgradeButton& button = *levelUpgradeButton;
     button.object().SetActive(true);
     if (button.playerIcon) button.playerIcon->SetSprite(icon);
-    if (button.nxtLevel) button.nxtLevel->SetText("LVL." + std::to_string(nxtLevel));
-    if (button.gemNeeded) button.gemNeeded->SetText("<sprite=0> " + std::to_string(gemNeeded));
+    if (button.nxtLevel) button.nxtLevel->SetText("LVL." + std::to_string(nxtLevel));  // contract text
+    if (button.gemNeeded) button.gemNeeded->SetText("<sprite=0> " + std::to_string(gemNeeded));  // contract text
 }
 
 void UImanager::HideLevelUpgradeButton() {
@@ -182,9 +182,9 @@ void UImanager::ShowVsUI(vec3, vec3, Color playerColor, Color enemyColor) {
     Gamemanager* gm = Gamemanager::instance.get();
     Level* lvl = gm ? gm->level.get() : nullptr;
     if (lvl && lvl->mainCharater && playerLevelLabel)
-        playerLevelLabel->SetText("LVL." + std::to_string(lvl->mainCharater->playerLevel));
+        playerLevelLabel->SetText("LVL." + std::to_string(lvl->mainCharater->playerLevel));  // contract text
     if (lvl && lvl->mainBoss && enemyLevelLabel)
-        enemyLevelLabel->SetText("LVL." + std::to_string(lvl->mainBoss->playerLevel));
+        enemyLevelLabel->SetText("LVL." + std::to_string(lvl->mainBoss->playerLevel));  // contract text
     // 3. The badges take the characters' own badge colours.
     if (Image* img = BadgeImage(playerLevelDisplay)) img->SetColor(playerColor);
     if (Image* img = BadgeImage(enemyLevelDisplay)) img->SetColor(enemyColor);

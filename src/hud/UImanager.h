@@ -1,7 +1,9 @@
 #pragma once
 // The HUD of a level scene: the level bar, the gem counter, the upgrade
-// button, the versus panel and the win and lose panels. It decides nothing;
-// the game controller calls it at the moments it chooses.
+// button, the versus panel and the win and lose panels. The game controller
+// calls it at the moments it chooses; the one thing it does on its own is
+// credit a gem image that reached the counter (through the saved progress)
+// and ask the controller whether the upgrade is still affordable.
 #include <vector>
 
 #include "platform/content/Sprite.h"

@@ -35,10 +35,10 @@ void Enemy::Describe(TypeBuilder<Enemy>& t) {
 void Enemy::OnStart() { StartSequence(StartUp()); }
 
 Sequence Enemy::StartUp() {
-    // 1.
+    // 1. Alive.
     isDead = false;
 
-    // 2.
+    // 2. The form for its level.
     if (std::optional<LevelUpData> entry = GetLevelData()) {
         const TemplateRef& body = levelUpCharater[static_cast<size_t>(entry->index)].objectToSpawn;
         if (!body) {
@@ -72,29 +72,29 @@ Sequence Enemy::StartUp() {
                 }
             }
 
-            // 6.
+            // 6. Wait for the end of the frame.
             co_await EndOfFrame();
 
             if (spawned) {
-                // 7.
+                // 7. The form's ragdoll.
                 ragdoll = spawned->GetComponent<Ragdoll>();
-                // 8.
+                // 8. The form's label shows the level.
                 if (SubCharater* sub = spawned->GetComponent<SubCharater>(); sub && sub->levelTextLabel)
-                    sub->levelTextLabel->SetText("LVL." + std::to_string(playerLevel));
+                    sub->levelTextLabel->SetText("LVL." + std::to_string(playerLevel));  // contract text
             }
         }
     }
 
-    // 9.
+    // 9. The rest is the boss's only.
     if (!isFinalEnemy) co_return;
 
     // 10. The boss: its body's blocking box goes, and it strikes its victory pose.
     if (transform().childCount() > 0)
         if (BoxCollider* box = transform().GetChild(0)->object().GetComponent<BoxCollider>()) engine().Destroy(box);
     if (animController)
-        animController->Play("Victory");
+        animController->Play("Victory");  // contract text
     else
-        log().Warning("No victory animation!");
+        log().Warning("No victory animation!");  // contract text
 }
 
 void Enemy::OnUpdate() {
@@ -112,24 +112,24 @@ std::optional<LevelUpData> Enemy::GetLevelData() {
 }
 
 void Enemy::Attack() {
-    if (animController) animController->SetTrigger("ATTACK");
+    if (animController) animController->SetTrigger("ATTACK");  // contract text
 }
 
 void Enemy::Kill(float val) {
-    // 1.
+    // 1. The badge goes.
     DisableCanvas();
-    // 2.
+    // 2. The body falls limp.
     if (ragdoll) ragdoll->Activatragdoll();
-    // 3.
+    // 3. Its animation stops.
     if (animController) animController->SetEnabled(false);
     // 4. The main bone flies free.
     if (ragdoll && ragdoll->mainBone) {
         ragdoll->mainBone->constraints = RigidbodyConstraints::None;
         AddForceAtAngle(10000, val);
     }
-    // 5.
+    // 5. Slow motion for the kill.
     if (Gamemanager* gm = Gamemanager::instance.get()) gm->StartSlowMotionRequest(gm->slowMotionTime, gm->timedScale);
-    // 6.
+    // 6. Gone three game seconds later.
     engine().Destroy(&object(), 3);
 }
 

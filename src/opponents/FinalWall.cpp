@@ -29,25 +29,25 @@ void FinalWall::OnStart() {
     if (walls.empty()) log().Warning("FinalWall \"" + object().path() + "\" has no walls: a flight ends where it starts");
     for (size_t i = 0; i < walls.size(); ++i) {
         const WallData& entry = walls[i];
-        // 1.
+        // 1. The entry's wall.
         Wall* wall = entry.wall ? entry.wall->GetComponentInChildren<Wall>() : nullptr;
         if (!wall) {
             log().Warning("FinalWall \"" + object().path() + "\": walls[" + std::to_string(i) +
                           "] has no Wall on its object or its active descendants: left unpainted");
             continue;
         }
-        // 2.
+        // 2. Painted in the entry's colour.
         for (const Ref<Renderer>& r : wall->rend)
             if (r) r->SetColor(entry.wallColor);
-        // 3.
-        if (wall->label) wall->label->SetText(FormatFloat(entry.mul) + "X");
+        // 3. Labelled with its multiplier.
+        if (wall->label) wall->label->SetText(FormatFloat(entry.mul) + "X");  // contract text
         // 4. The broken pieces take the wall's colour.
         wall->color = entry.wallColor;
     }
 }
 
 void FinalWall::MoveEnemy(float num, std::function<void()> callback, Ref<Transform> mainBone) {
-    // 1.
+    // 1. Remember the carried bone.
     hipBone = mainBone;
     if (walls.empty() || !mainObjectHolder) {
         log().Warning("FinalWall \"" + object().path() + "\" has " +
@@ -114,9 +114,9 @@ Sequence FinalWall::PourGems(int count) {
             toldNoBone = true;
         }
         SceneObject* spawned = engine().Instantiate(*gem, at, quat(1, 0, 0, 0));
-        // 2.
+        // 2. Picked up at once: it flies to the counter.
         if (Gem* g = spawned->GetComponent<Gem>()) g->PickUp();
-        // 3.
+        // 3. The next one 0.2 real seconds later.
         co_await RealSeconds(0.2);
     }
 }

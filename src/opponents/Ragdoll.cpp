@@ -17,12 +17,12 @@ void Ragdoll::Describe(TypeBuilder<Ragdoll>& t) {
 }
 
 void Ragdoll::OnStart() {
-    // 1.
+    // 1. Forget the bones collected before.
     colls.clear();
     rbs.clear();
     // 2-3. The bones below the root, never the root itself.
     for (Transform* child : transform().children()) Collect(*child);
-    // 4.
+    // 4. Start as one rigid body, not limp.
     Deactivatragdoll();
 }
 

@@ -37,13 +37,13 @@ void Slider3D::OnCreate() {
 void Slider3D::OnStart() { StartSlider(); }
 
 void Slider3D::StartSlider() {
-    log().Info("START SLIDER!");
+    log().Info("START SLIDER!");  // contract text
     MoveSlider = true;
 }
 
 void Slider3D::OnUpdate() {
     if (!MoveSlider) return;
-    // 1.
+    // 1. The needle turns on, in its direction.
     const float d = static_cast<float>(clock().deltaTime()) * speedFac;
     if (flag)
         rot += d;
@@ -57,7 +57,7 @@ void Slider3D::OnUpdate() {
         flag = true;
         rot = minRotValue;
     }
-    // 3.
+    // 3. The needle shows the angle.
     rotOfSlider.z = rot;
     if (slider) slider->SetRotation(EulerToQuat(vec3(rotOfSlider.x, rotOfSlider.y, rot)));
     // 4. Tested after the movement, so the value is where the needle is drawn this frame.
@@ -82,7 +82,7 @@ float Slider3D::Value() {
         toldZeroArc_ = true;
         return 0;
     }
-    // 2.
+    // 2. The value: 1 with the needle at the centre, less toward the ends.
     const float low = std::fabs(minRotValue);
     return (maxRotValue - (std::fabs(r) + (low - (low + std::fabs(maxRotValue)) * 0.5f))) / maxRotValue;
 }

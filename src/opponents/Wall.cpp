@@ -37,12 +37,12 @@ void Wall::OnCollision(const Contact& contact) {
     else if (contact.otherCollider)
         other = &contact.otherCollider->object();
     if (!other || flag) return;
-    if (!other->CompareTag("Ragdoll") && !other->CompareTag("WallCollider")) return;
+    if (!other->CompareTag("Ragdoll") && !other->CompareTag("WallCollider")) return;  // contract text
     Break();
 }
 
 void Wall::Break() {
-    // 2.
+    // 2. Broken once.
     flag = true;
     const vec3 centre = transform().position();
 
@@ -65,7 +65,7 @@ void Wall::Break() {
         if (Renderer* r = o.GetComponent<Renderer>()) r->SetColor(color);
     }
 
-    // 6.
+    // 6. Slow motion for the break.
     if (Gamemanager* gm = Gamemanager::instance.get()) gm->ShowSlowMotion();
 
     // 7. The object stays active, so the piece sequences it owns keep running.
@@ -76,24 +76,24 @@ void Wall::Break() {
     try {
         OnBreak.Invoke();
     } catch (...) {
-        log().Warning("Issue in Event Calls");
+        log().Warning("Issue in Event Calls");  // contract text
     }
 }
 
 Sequence Wall::PieceSequence(Ref<SceneObject> piece) {
     // 1. Real seconds: slow motion does not hold the pieces up.
     co_await RealSeconds(2);
-    // 2.
-    log().Warning("this is working!");
+    // 2. Tell the break.
+    log().Warning("this is working!");  // contract text
     // 3. No longer solid, the piece sinks through the ground.
     if (piece) {
         Collider* shape = piece->GetComponent<MeshCollider>();
         if (!shape) shape = piece->GetComponent<Collider>();
         if (shape) shape->isTrigger = true;
     }
-    // 4.
+    // 4. Two real seconds more.
     co_await RealSeconds(2);
-    // 5.
+    // 5. Then the piece is gone.
     if (piece) engine().Destroy(piece.get());
 }
 

@@ -29,11 +29,11 @@ namespace gr {
 namespace {
 
 // Animator parameters of the runner's forms (made once, so setting them every frame allocates nothing).
-const std::string kMove = "MOVE";
-const std::string kPose = "POSE";
-const std::string kAttack = "ATTACK";
-const std::string kDance = "DANCE";
-const std::string kDanceFact = "DanceFact";
+const std::string kMove = "MOVE";  // contract text
+const std::string kPose = "POSE";  // contract text
+const std::string kAttack = "ATTACK";  // contract text
+const std::string kDance = "DANCE";  // contract text
+const std::string kDanceFact = "DanceFact";  // contract text
 
 // Raises a channel when it is set.
 void Raise(const std::shared_ptr<GameEvent>& channel) {
@@ -381,8 +381,8 @@ void CharaterUpgradeSystem::LevelUp(int level, const std::string& c) {
     if (std::optional<LevelUpData> e = GetLevelData()) {
         if (e->objectToSpawn != currentLevelUpdata.objectToSpawn) {
             SpawnCharater(*e);
-            if (c == "+") Raise(tranformUp);
-            if (c == "-") Raise(transformDown);
+            if (c == "+") Raise(tranformUp);  // contract text
+            if (c == "-") Raise(transformDown);  // contract text
         } else {
             UpdateSize(e->scale * ScaleFactor());
         }
@@ -408,7 +408,7 @@ Sequence CharaterUpgradeSystem::LevelUpAfterDelay(int levelChange) {
     // 2. The delay, in game time.
     co_await GameSeconds(delayInLevelup);
     // 3. The rise won from the enemy (taken when the punch landed: that enemy is forgotten by now).
-    LevelUp(levelChange, "+");
+    LevelUp(levelChange, "+");  // contract text
 }
 
 void CharaterUpgradeSystem::SpawnLevelUpEffect() {
@@ -447,10 +447,10 @@ void CharaterUpgradeSystem::TouchPickup(PickObjects& pickup) {
     engine().Destroy(&pickup.object());
     if (change > 0) {
         Raise(levelUp);
-        LevelUp(change, "+");
+        LevelUp(change, "+");  // contract text
     } else if (change < 0) {
         Raise(levelDowm);
-        LevelUp(Magnitude(change), "-");
+        LevelUp(Magnitude(change), "-");  // contract text
     }
 }
 
@@ -490,8 +490,8 @@ void CharaterUpgradeSystem::TouchGate(MultiplayerGate& g) {
     if (g.gateType == GateType::DIV || g.gateType == GateType::SUB) Raise(levelDowm);
     playerLevel = ClampLevel(result);
     const int now = playerLevel;
-    if (now < old) LevelUp(old - now, "-");
-    if (now > old) LevelUp(now - old, "+");
+    if (now < old) LevelUp(old - now, "-");  // contract text
+    if (now > old) LevelUp(now - old, "+");  // contract text
 }
 
 void CharaterUpgradeSystem::TouchObstacle() {
@@ -545,7 +545,7 @@ void CharaterUpgradeSystem::AttackFinalEnemy() {
 void CharaterUpgradeSystem::GameWin() {
     // Never fails outward: without an animator there is nothing to set.
     if (!animController) {
-        log().Warning("no parameter!");
+        log().Warning("no parameter!");  // contract text
         return;
     }
     animController->SetTrigger(kDance);
@@ -567,7 +567,7 @@ void CharaterUpgradeSystem::AddForceAtAngle(float force, float angle) {
 void CharaterUpgradeSystem::WriteLevelLabel() {
     if (!currentCharacter) return;
     if (SubCharater* s = currentCharacter->GetComponent<SubCharater>())
-        if (s->levelTextLabel) s->levelTextLabel->SetText("LVL." + std::to_string(playerLevel));
+        if (s->levelTextLabel) s->levelTextLabel->SetText("LVL." + std::to_string(playerLevel));  // contract text
 }
 
 }  // namespace gr

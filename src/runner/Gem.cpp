@@ -20,10 +20,10 @@ void Gem::OnCreate() {
 void Gem::OnTrigger(const Contact& contact) {
     // 1. Only the runner's form collects: tagged "Ragdoll", with a SubCharater that belongs to the runner.
     SceneObject* other = contact.other;
-    if (!other || !other->CompareTag("Ragdoll")) return;
+    if (!other || !other->CompareTag("Ragdoll")) return;  // contract text
     const SubCharater* form = other->GetComponent<SubCharater>();
     if (!form || !form->isMainCharater) return;
-    // 2.
+    // 2. Pick it up.
     PickUp();
 }
 
@@ -33,11 +33,11 @@ void Gem::PickUp() {
     const vec3 where = transform().position();
     // 1. Counted, and its image flies to the counter.
     if (Gamemanager* gm = Gamemanager::instance.get()) gm->AddGem(where);
-    // 2.
+    // 2. The pick-up channel.
     if (pickDiamond) pickDiamond->InvokeEvent();
-    // 3.
+    // 3. The pick-up effect where it was.
     if (pickUpEffect) engine().Instantiate(*pickUpEffect, where, quat(1, 0, 0, 0));
-    // 4.
+    // 4. Gone.
     engine().Destroy(&object());
 }
 

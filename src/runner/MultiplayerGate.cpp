@@ -44,13 +44,13 @@ long long MultiplayerGate::Apply(GateType type, long long level, long long n) {
 const char* MultiplayerGate::Prefix(GateType type) {
     switch (type) {
         case GateType::MUL:
-            return "<sprite=2>";
+            return "<sprite=2>";  // contract text
         case GateType::DIV:
-            return "<sprite=3>";
+            return "<sprite=3>";  // contract text
         case GateType::SUB:
-            return "<sprite=0>";
+            return "<sprite=0>";  // contract text
         case GateType::ADD:
-            return "<sprite=1>";
+            return "<sprite=1>";  // contract text
     }
     return "";
 }

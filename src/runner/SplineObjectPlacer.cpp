@@ -62,7 +62,7 @@ void SplineObjectPlacer::OnTransfromChanged() {
     const vec3 p = path->GetPointAtDistance(distance, pathInstruction);
     positionOffset = t.position() - p;
     // 3. Tell the author.
-    log().Warning("Change in position!" + FormatVector(p));
+    log().Warning("Change in position!" + FormatVector(p));  // contract text
     // 4. How it is turned against the path, axis by axis.
     const vec3 r = QuatToEuler(path->GetRotationAtDistance(distance, pathInstruction));
     roationOffset = t.eulerAngles() - r;
