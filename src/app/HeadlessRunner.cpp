@@ -14,6 +14,7 @@
 #include "app/Summary.h"
 #include "flow/GameClasses.h"
 #include "platform/content/ContentLoader.h"
+#include "platform/content/JsonText.h"
 #include "platform/content/Registry.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
@@ -113,9 +114,10 @@ bool HeadlessRunner::FirstScene(const std::string& contentDir, std::string& name
     }
     std::ifstream in(file, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (!in || j.is_discarded()) {
-        error = file.string() + ": not valid JSON";
+    nlohmann::json j;
+    std::string why;
+    if (!in || !ParseJson(text, j, why)) {
+        error = file.string() + ": not valid JSON" + (why.empty() ? "" : ": " + why);
         return false;
     }
     auto it = j.is_object() ? j.find("firstScene") : j.end();

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/content/JsonText.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
 
@@ -62,8 +63,8 @@ std::string InputScript::Parse(const std::string& text, const std::string& sourc
     actions_.clear();
     next_ = 0;
     releasePending_ = false;
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded()) return source + ": not valid JSON";
+    nlohmann::json doc;
+    if (std::string error; !ParseJson(text, doc, error)) return source + ": not valid JSON: " + error;
     if (!doc.is_array()) return source + ": an input script is a JSON list of actions";
     double last = 0;
     for (size_t i = 0; i < doc.size(); ++i) {

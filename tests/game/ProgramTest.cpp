@@ -320,6 +320,8 @@ TEST_F(ProgramTest, ABadInputScriptIsAClearErrorBeforeAnythingRuns) {
     };
     const Case cases[] = {
         {"[{\"t\": 1, \"tap\": [1, 2]", "not valid JSON"},
+        {R"([{"t": 1e999, "tap": [1, 2]}])",
+         "not valid JSON: parse error at line 1, column 8: number overflow parsing '1e999'"},
         {R"({"t": 1, "tap": [1, 2]})", "a JSON list of actions"},
         {R"([{"t": 1, "jump": true}])", "action 1: unknown key \"jump\""},
         {R"([{"t": 1, "tap": [1, 2]}, {"t": 2, "tap": [1]}])", "action 2: \"tap\" needs a pixel [x, y]"},
@@ -517,6 +519,9 @@ TEST_F(ProgramTest, ValidateNamesEveryProblemOfABrokenContentFolder) {
          {{"game.json", ""}, {"scenes/Loading.json", ""}},
          {"scenes/Loading.json: the first scene \"Loading\" does not exist (without game.json the first scene is "
           "\"Loading\"; game.json's firstScene names another)"}},
+        {"a number beyond the range of a double",
+         {{"scenes/Loading.json", withRows(R"([{"maxLevel": 1e999, "sceneName": "Play"}])")}},
+         {"scenes/Loading.json: JSON parse error at line 2, column 62: number overflow parsing '1e999'"}},
         {"truncated gameplay scene and unknown class",
          {{"scenes/Play.json", R"({"objects": [{"name": "Game", "components": [{"type": "Gamemanagr"}]}]})"},
           {"scenes/Extra.json", R"({"objects": [{"name": "Half")"}},

@@ -543,6 +543,16 @@ TEST_F(ContentLoaderTest, DamagedContentStopsTheLoadWithOneClearMessage) {
          {{"scenes/Bad.json", R"({"objects": [{"name": "Holder", "components": [{"type": "Sampler", "sheet": "../secret.json"}]}]})"}},
          "Bad",
          "scenes/Bad.json: Holder: Sampler.sheet: \"../secret.json\" is not a content path"},
+        {"number beyond the range of a double",
+         {{"scenes/Bad.json", "{\"objects\": [\n  {\"name\": \"Holder\", \"scale\": [1, 1e999, 1]}]}"}},
+         "Bad",
+         "scenes/Bad.json: JSON parse error at line 2, column 35: number overflow parsing '1e999'"},
+        {"number beyond the range of a double in a template",
+         {{"templates/gem.json", R"({"template": {"name": "Gem", "components": [{"type": "Sampler", "speed": -2e400}]}})"},
+          {"scenes/Bad.json", R"({"objects": [{"name": "Holder", "instance": "templates/gem.json"}]})"}},
+         "Bad",
+         "templates/gem.json: JSON parse error at line 1, column 74: number overflow parsing '-2e400' (needed by "
+         "scenes/Bad.json: Holder: instance)"},
         {"not a scene file", {{"scenes/Bad.json", goodSample}}, "Bad",
          "scenes/Bad.json: not a scene file: expected {\"objects\": [ ... ]}"},
         {"missing scene file", {}, "Nowhere", "scenes/Nowhere.json: no such file in "},
@@ -561,6 +571,75 @@ TEST_F(ContentLoaderTest, DamagedContentStopsTheLoadWithOneClearMessage) {
         for (auto& [path, text] : d.files) fs::remove(dir / path);
     }
     EXPECT_EQ(engine.sceneLoadCount(), 1);
+}
+
+// An object named "N" holding `depth` objects nested in each other, the innermost with `innermost`'s keys.
+std::string Chain(int depth, const std::string& innermost = "") {
+    std::string text;
+    for (int i = 1; i <= depth; ++i) {
+        text += "{\"name\": \"N\"";
+        if (i < depth) text += ", \"children\": [";
+    }
+    text += innermost;
+    for (int i = depth; i >= 1; --i) text += i < depth ? "]}" : "}";
+    return text;
+}
+
+// "N/N/.../N", `depth` names.
+std::string ChainPath(int depth) {
+    std::string path = "N";
+    for (int i = 1; i < depth; ++i) path += "/N";
+    return path;
+}
+
+TEST_F(ContentLoaderTest, ObjectTreesNestAtMostSoDeepTemplatesIncluded) {
+    constexpr int kMax = ContentLoader::kMaxObjectDepth;
+    const std::string tooDeep = "objects nest deeper than " + std::to_string(kMax) + " levels";
+    const std::string templateTooDeep =
+        "the template's objects would nest deeper than " + std::to_string(kMax) + " levels";
+    struct Case {
+        const char* what;
+        int sceneDepth;     // the scene's chain of objects
+        int templateDepth;  // the template instanced by the innermost object (0: none)
+        std::string error;  // "" when the scene loads
+    };
+    const Case cases[] = {
+        {"as deep as allowed", kMax, 0, ""},
+        {"one level deeper", kMax + 1, 0,
+         "scenes/Deep.json: " + ChainPath(kMax) + ": children[0]: " + tooDeep},
+        // Deep enough to overflow the stack of a loader that follows the file.
+        {"twenty thousand levels", 20000, 0, "scenes/Deep.json: " + ChainPath(kMax) + ": children[0]: " + tooDeep},
+        {"a template filling the last levels", kMax - 4, 5, ""},
+        {"a template one level too deep", kMax - 3, 5,
+         "scenes/Deep.json: " + ChainPath(kMax - 3) + ": instance: " + templateTooDeep},
+    };
+    Write("scenes/Good.json", R"({"objects": [{"name": "Keeper"}]})");
+    // Templates load once per run: one file per depth.
+    auto tower = [&](int depth) {
+        const std::string path = "templates/tower" + std::to_string(depth) + ".json";
+        Write(path, "{\"template\": " + Chain(depth) + "}");
+        return path;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load("Good");
+        const std::string instance =
+            c.templateDepth > 0 ? R"(, "instance": ")" + tower(c.templateDepth) + "\"" : std::string();
+        Write("scenes/Deep.json", "{\"objects\": [" + Chain(c.sceneDepth, instance) + "]}");
+        const std::string error = engine.LoadSceneNow("Deep");
+        EXPECT_EQ(error.substr(0, c.error.size()), c.error) << error;
+        if (c.error.empty()) {
+            EXPECT_EQ(error, "");
+            EXPECT_NE(engine.activeScene().Find(ChainPath(c.sceneDepth + std::max(0, c.templateDepth - 1))), nullptr);
+        } else {
+            EXPECT_EQ(engine.activeScene().name(), "Good");
+        }
+    }
+    // A template file alone is held to the same depth.
+    std::string error;
+    EXPECT_EQ(loader->LoadTemplate(tower(kMax + 1), error), nullptr);
+    EXPECT_EQ(error, "templates/tower65.json: " + ChainPath(kMax) + ": children[0]: " + tooDeep +
+                         "; the game builds object trees at most that deep");
 }
 
 TEST_F(ContentLoaderTest, ValidateReportsEachBrokenFileAndListsScenes) {

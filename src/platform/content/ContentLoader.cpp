@@ -6,6 +6,7 @@
 #include <iterator>
 #include <set>
 
+#include "platform/content/JsonText.h"
 #include "platform/content/Material.h"
 #include "platform/core/Scene.h"
 
@@ -64,10 +65,15 @@ struct ContentLoader::Pending {
     const TypeInfo* info;
     const json* fields;
     bool componentEntry;  // a "components" entry (its "type" and "enabled" are not fields)
-    SceneObject* object;
+    std::string objectPath;  // of the component's object, for messages
 };
 
 namespace {
+
+[[noreturn]] void FailTooDeep(const LoadContext& ctx, const char* what) {
+    ctx.Fail(std::string(what) + " deeper than " + std::to_string(ContentLoader::kMaxObjectDepth) +
+             " levels; the game builds object trees at most that deep");
+}
 
 [[noreturn]] void FailAt(const LoadContext* from, const std::string& file, const std::string& message) {
     if (from) from->Fail(message);
@@ -138,20 +144,16 @@ json ContentLoader::ReadFile(const std::string& path, const LoadContext* from) c
     std::ifstream in(full, std::ios::binary);
     if (!in) FailAt(from, path, from ? "file \"" + path + "\" cannot be read" : "the file cannot be read");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    try {
-        return json::parse(text);
-    } catch (const json::parse_error& e) {
-        // "[json.exception.parse_error.101] parse error at line 3, column 7: ..." -> the part after the tag.
-        std::string what = e.what();
-        size_t tag = what.find("] ");
-        if (tag != std::string::npos) what = what.substr(tag + 2);
-        throw ContentError(path, "", "", "JSON " + what);
-    }
+    json j;
+    std::string error;
+    if (!ParseJson(text, j, error)) throw ContentError(path, "", "", "JSON " + error);
+    return j;
 }
 
 // ---------------------------------------------------------------- objects
 
-void ContentLoader::CopyInto(const SceneObject& src, SceneObject& dst, Target& target, RemapContext& map) const {
+void ContentLoader::CopyInto(const SceneObject& src, SceneObject& dst, int depth, Target& target, RemapContext& map,
+                             const LoadContext& ctx) const {
     dst.SetName(src.name());
     dst.SetTag(src.tag());
     dst.SetLayer(src.layer());
@@ -166,8 +168,9 @@ void ContentLoader::CopyInto(const SceneObject& src, SceneObject& dst, Target& t
         map.components[c.get()] = copy;
     }
     for (Transform* child : src.transform().children()) {
+        if (depth >= kMaxObjectDepth) FailTooDeep(ctx, "the template's objects would nest");
         SceneObject* o = target.Create(child->object().name(), &dst.transform());
-        CopyInto(child->object(), *o, target, map);
+        CopyInto(child->object(), *o, depth + 1, target, map, ctx);
     }
 }
 
@@ -212,34 +215,38 @@ void ContentLoader::ReadPlacement(const json& j, SceneObject& o, LoadContext& ct
     ctx.SetField("");
 }
 
-SceneObject* ContentLoader::BuildObject(const json& j, Target& target, Transform* parent, SceneObject* existing,
-                                        LoadContext& ctx, std::vector<Pending>& pending) {
+SceneObject* ContentLoader::BuildObject(const json& j, Target& target, const Place& at, LoadContext& ctx,
+                                        std::vector<Pending>& pending) {
     if (!j.is_object()) ctx.FailType("an object {\"name\": ...}", j);
     auto nameIt = j.find("name");
     if (nameIt == j.end() || !nameIt->is_string() || nameIt->get_ref<const std::string&>().empty())
         ctx.Fail("an object needs a \"name\" (a non-empty text)");
     const std::string& name = nameIt->get_ref<const std::string&>();
     if (name.find('/') != std::string::npos) ctx.Fail("object name \"" + name + "\" contains '/'");
+    // Each object's path is its parent's and its name: building a tree costs its size, not size x depth.
+    const std::string path = at.parent ? at.parentPath + "/" + name : name;
+    Transform* parent = at.parent;
+    SceneObject* existing = at.existing;
 
     bool isInstance = j.contains("instance");
     SceneObject* o = nullptr;
     if (isInstance) {
         // Faults in the template are reported at the instance's own path.
-        ctx.SetObjectPath(existing ? name : parent ? parent->object().path() + "/" + name : name);
+        ctx.SetObjectPath(path);
         ctx.SetField("instance");
         std::string path = codec::ReadPath(j["instance"], ctx, "a template path");
         if (path.empty()) ctx.Fail("a template instance needs a template path");
         TemplateRef t = ctx.LoadTemplate(path);
         o = existing ? existing : target.Create(name, parent);
         RemapContext map;
-        CopyInto(t->root(), *o, target, map);
+        CopyInto(t->root(), *o, at.depth, target, map, ctx);
         RemapCopies(map, registry_);
         o->SetName(name);
     } else {
         o = existing ? existing : target.Create(name, parent);
         o->SetName(name);
     }
-    ctx.SetObjectPath(o->path());
+    ctx.SetObjectPath(path);
     if (isInstance)
         CheckKeys(j, {"instance", "name", "active", "tag", "layer", "position", "rotation", "scale", "set",
                       "components", "children"},
@@ -270,7 +277,7 @@ SceneObject* ContentLoader::BuildObject(const json& j, Target& target, Transform
                 comp->SetEnabled(enabled);
             }
             Component* raw = o->Attach(std::move(comp));
-            pending.push_back({raw, info, &c, true, o});
+            pending.push_back({raw, info, &c, true, path});
         }
     }
     if (auto it = j.find("set"); it != j.end()) {
@@ -284,16 +291,17 @@ SceneObject* ContentLoader::BuildObject(const json& j, Target& target, Transform
             Component* c = LoadContext::FindComponent(*o, *info);
             if (!c) ctx.Fail("the instance has no " + s.key() + " component");
             if (!s.value().is_object()) ctx.FailType("an object of fields", s.value());
-            pending.push_back({c, info, &s.value(), false, o});
+            pending.push_back({c, info, &s.value(), false, path});
         }
     }
     if (auto it = j.find("children"); it != j.end()) {
         ctx.SetField("children");
         if (!it->is_array()) ctx.FailType("a list of objects", *it);
         for (size_t i = 0; i < it->size(); ++i) {
-            ctx.SetObjectPath(o->path());
+            ctx.SetObjectPath(path);
             ctx.SetField("children[" + std::to_string(i) + "]");
-            BuildObject((*it)[i], target, &o->transform(), nullptr, ctx, pending);
+            if (at.depth >= kMaxObjectDepth) FailTooDeep(ctx, "objects nest");
+            BuildObject((*it)[i], target, Place{&o->transform(), path, at.depth + 1, nullptr}, ctx, pending);
         }
     }
     ctx.SetField("");
@@ -301,7 +309,7 @@ SceneObject* ContentLoader::BuildObject(const json& j, Target& target, Transform
 }
 
 void ContentLoader::ReadFields(const Pending& p, LoadContext& ctx) const {
-    ctx.SetObjectPath(p.object ? p.object->path() : "");
+    ctx.SetObjectPath(p.objectPath);
     for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
         if (p.componentEntry && (it.key() == "type" || it.key() == "enabled")) continue;
         ctx.SetField(p.info->name + "." + it.key());
@@ -329,7 +337,7 @@ void ContentLoader::BuildSceneFile(const std::string& file, Scene& into) {
     for (size_t i = 0; i < objects.size(); ++i) {
         ctx.SetObjectPath("");
         ctx.SetField("objects[" + std::to_string(i) + "]");
-        BuildObject(objects[i], target, nullptr, nullptr, ctx, pending);
+        BuildObject(objects[i], target, Place{}, ctx, pending);
     }
     for (const Pending& p : pending) ReadFields(p, ctx);
 }
@@ -375,7 +383,7 @@ TemplateRef ContentLoader::BuildTemplateFile(const std::string& path) {
     Target target{nullptr, t.get()};
     std::vector<Pending> pending;
     ctx.SetField("template");
-    BuildObject(j["template"], target, nullptr, &t->root(), ctx, pending);
+    BuildObject(j["template"], target, Place{nullptr, "", 1, &t->root()}, ctx, pending);
     for (const Pending& p : pending) ReadFields(p, ctx);
     cache_.PutTemplate(path, t);
     return t;

@@ -26,6 +26,10 @@ void AddContentTypes(Registry& registry);
 
 class ContentLoader : public ContentSource {
 public:
+    // The deepest an object tree may nest (a root object is at depth 1), template
+    // instances included; deeper content is refused with a message.
+    static constexpr int kMaxObjectDepth = 64;
+
     // Reads content from the folder `contentRoot`. Gives the engine the registry
     // (for remapping clones) when it has none yet.
     ContentLoader(Engine& engine, const Registry& registry, std::string contentRoot);
@@ -74,17 +78,27 @@ public:
 private:
     struct Target;
     struct Pending;
+    // Where an object read from a file goes: under `parent` (whose path is `parentPath`)
+    // at `depth`, or into `existing` (a template's root).
+    struct Place {
+        Transform* parent = nullptr;
+        std::string parentPath;
+        int depth = 1;
+        SceneObject* existing = nullptr;
+    };
     // Reads and parses a file; throws ContentError (at `from` when given).
     nlohmann::json ReadFile(const std::string& path, const LoadContext* from) const;
     std::string Normalize(const std::string& path, const LoadContext* from) const;
     void BuildSceneFile(const std::string& file, Scene& into);
     TemplateRef BuildTemplateFile(const std::string& path);
     std::shared_ptr<Asset> BuildAssetFile(const std::string& path);
-    SceneObject* BuildObject(const nlohmann::json& j, Target& target, Transform* parent, SceneObject* existing,
-                             LoadContext& ctx, std::vector<Pending>& pending);
+    SceneObject* BuildObject(const nlohmann::json& j, Target& target, const Place& at, LoadContext& ctx,
+                             std::vector<Pending>& pending);
     void ReadPlacement(const nlohmann::json& j, SceneObject& o, LoadContext& ctx) const;
     void ReadFields(const Pending& p, LoadContext& ctx) const;
-    void CopyInto(const SceneObject& src, SceneObject& dst, Target& target, RemapContext& map) const;
+    // Copies a template's tree into `dst` (at `depth`), failing at `ctx` when it would nest too deep.
+    void CopyInto(const SceneObject& src, SceneObject& dst, int depth, Target& target, RemapContext& map,
+                  const LoadContext& ctx) const;
     std::string MismatchText(const std::string& path, const Asset& a, std::type_index wanted) const;
 
     Engine& engine_;
