@@ -38,72 +38,7 @@ bool Holds(const SceneObject& o, const char* typeName) {
     return false;
 }
 
-// Watches the journal and the scene loads for the events that end the run.
-class UntilWatch {
-public:
-    explicit UntilWatch(const std::vector<UntilEvent>& events) : events_(events) {}
-
-    // A scene switch: `gameplay` tells whether the new scene holds a game controller.
-    void SceneLoaded(bool gameplay) {
-        ++loads_;
-        for (const UntilEvent& e : events_) {
-            if (hit_) break;
-            if ((e.kind == UntilEvent::Kind::SceneLoad && afterGameplay_) ||
-                (e.kind == UntilEvent::Kind::SceneLoadNumber && loads_ == e.number))
-                hit_ = &e;
-        }
-        // The first gameplay scene has been switched to; the next switch leaves it.
-        if (gameplay) afterGameplay_ = true;
-    }
-    // Reads the journal entries written since the last check.
-    void Check(const Journal& journal) {
-        const auto& entries = journal.entries();
-        for (; seen_ < entries.size(); ++seen_) {
-            const std::string& kind = entries[seen_].kind;
-            for (const UntilEvent& e : events_) {
-                if (hit_) return;
-                if ((e.kind == UntilEvent::Kind::Win && kind == Summary::kWin) ||
-                    (e.kind == UntilEvent::Kind::Loss && kind == Summary::kLoss))
-                    hit_ = &e;
-            }
-        }
-    }
-    const UntilEvent* hit() const { return hit_; }
-
-private:
-    const std::vector<UntilEvent>& events_;
-    const UntilEvent* hit_ = nullptr;
-    size_t seen_ = 0;
-    int loads_ = 0;
-    bool afterGameplay_ = false;
-};
-
 }  // namespace
-
-bool UntilEvent::Parse(const std::string& text, UntilEvent& out) {
-    out = UntilEvent{};
-    out.text = text;
-    if (text == "win") {
-        out.kind = Kind::Win;
-        return true;
-    }
-    if (text == "loss") {
-        out.kind = Kind::Loss;
-        return true;
-    }
-    if (text == "scene-load") {
-        out.kind = Kind::SceneLoad;
-        return true;
-    }
-    const std::string prefix = "scene-load:";
-    if (text.rfind(prefix, 0) != 0) return false;
-    const char* begin = text.data() + prefix.size();
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(begin, end, out.number);
-    if (ec != std::errc() || ptr != end || begin == end || out.number < 1) return false;
-    out.kind = Kind::SceneLoadNumber;
-    return true;
-}
 
 bool HeadlessRunner::FirstScene(const std::string& contentDir, std::string& name, std::string& error) {
     const fs::path file = fs::path(contentDir) / "game.json";
@@ -205,9 +140,10 @@ int HeadlessRunner::Run(const PlayOptions& options, std::ostream& out, std::ostr
     Summary summary;
     UntilWatch until(options.until);
     Bot bot;
+    engine.onSceneLeaving = [&](Scene&) { summary.SceneLeaving(engine); };
     engine.onSceneLoaded = [&](const std::string& name) {
-        summary.SceneLoaded(name);
-        until.SceneLoaded(SceneHolds(engine.activeScene(), "Gamemanager"));
+        summary.SceneLoaded(engine, name);
+        until.SceneLoaded(SceneHolds(engine.activeScene(), "Gamemanager"), engine.journal());
         if (options.bot) bot.SceneLoaded(engine);
     };
     // What is declared after the engine goes before it: the engine lets go of it first.
@@ -215,6 +151,7 @@ int HeadlessRunner::Run(const PlayOptions& options, std::ostream& out, std::ostr
         engine.SetServices(nullptr);
         engine.SetSceneBuilder({});
         engine.onSceneLoaded = {};
+        engine.onSceneLeaving = {};
     };
 
     error = engine.LoadSceneNow(firstScene);
@@ -235,7 +172,7 @@ int HeadlessRunner::Run(const PlayOptions& options, std::ostream& out, std::ostr
         engine.Frame(dt);
         until.Check(engine.journal());
     }
-    summary.SetStoppedBy(until.hit() ? "until:" + until.hit()->text : "max-seconds");
+    summary.SetStoppedBy(until.hit() ? "until:" + until.hit()->text : "max-seconds", until.hitAtSceneLoad());
 
     // After the last save the store's keys are what the file holds.
     engine.store().Save();

@@ -15,21 +15,11 @@
 #include <vector>
 
 #include "app/LogSinks.h"
+#include "app/UntilWatch.h"
 
 namespace gr {
 
 class Scene;
-
-// An event that ends a run.
-struct UntilEvent {
-    enum class Kind { Win, Loss, SceneLoad, SceneLoadNumber };
-    Kind kind = Kind::Win;
-    int number = 0;    // for SceneLoadNumber: stop at this load (1 = the first scene)
-    std::string text;  // as given ("scene-load:3"), for the summary's stoppedBy
-
-    // Reads "win", "loss", "scene-load" or "scene-load:N" (N from 1); false otherwise.
-    static bool Parse(const std::string& text, UntilEvent& out);
-};
 
 struct PlayOptions {
     uint64_t seed = 1;                 // seeds the engine's random source

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include <nlohmann/json.hpp>
 
@@ -19,6 +20,10 @@ std::string LogSinks::Open(const std::string& destination, Format format) {
         ownsFile_ = false;
         return "";
     }
+    // A log kept in a data folder that the run is about to make is made here first.
+    const std::filesystem::path parent = std::filesystem::path(destination).parent_path();
+    std::error_code ec;
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
     out_ = std::fopen(destination.c_str(), "wb");
     if (!out_) return "cannot write the log file \"" + destination + "\": " + std::strerror(errno);
     ownsFile_ = true;

@@ -19,8 +19,8 @@ public:
     LogSinks(const LogSinks&) = delete;
     LogSinks& operator=(const LogSinks&) = delete;
 
-    // Opens the destination: a file path (truncated), or "-" for standard
-    // output. Returns the error text, empty on success.
+    // Opens the destination: a file path (truncated; its folder is made when missing), or
+    // "-" for standard output. Returns the error text, empty on success.
     std::string Open(const std::string& destination, Format format);
     // Adds this writer as a sink of the log; lines go out as they are written.
     void Attach(Log& log);

@@ -70,13 +70,13 @@ int Program::Run(int argc, const char* const* argv) {
     app.add_option("--max-seconds", play.maxSeconds, "Stop after this many real seconds of game clock")
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
-    app.add_option("--until", until, "Stop when this happens: win, loss, scene-load, scene-load:N (repeatable)")
+    app.add_option("--until", until,
+                   "Stop when this happens: win, loss, reward, scene-load, scene-load:N (repeatable)")
         ->allow_extra_args(false)
         ->check(CLI::Validator(
             [](std::string& text) {
                 UntilEvent e;
-                return UntilEvent::Parse(text, e) ? std::string()
-                                                  : "expected win, loss, scene-load or scene-load:N (N from 1)";
+                return UntilEvent::Parse(text, e) ? std::string() : std::string(UntilEvent::kExpected);
             },
             "EVENT"));
     app.add_option("--services", services, "Publisher services: local or none")

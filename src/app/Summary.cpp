@@ -3,14 +3,17 @@
 #include <cmath>
 #include <variant>
 
-#include "flow/Gamemanager.h"
-#include "flow/Level.h"
 #include "platform/core/Engine.h"
 #include "platform/paths/PathCreator.h"
 #include "platform/store/SettingsStore.h"
 #include "runner/CharaterUpgradeSystem.h"
 
 namespace gr {
+
+void Summary::SceneLoaded(Engine& engine, const std::string& name) {
+    sceneLoads_.push_back(name);
+    attempts_.SceneLoaded(engine);
+}
 
 nlohmann::ordered_json Summary::Build(Engine& engine, const SettingsStore& store) const {
     const Journal& journal = engine.journal();
@@ -24,16 +27,19 @@ nlohmann::ordered_json Summary::Build(Engine& engine, const SettingsStore& store
     j["gemsCredited"] = journal.Sum(kGemCredited);
     j["gemsSpent"] = journal.Sum(kGemsSpent);
     j["stoppedBy"] = stoppedBy_;
-    // The attempt under way when the run stopped (the current gameplay scene's).
-    const Gamemanager* gm = Gamemanager::instance.get();
-    const CharaterUpgradeSystem* runner = nullptr;
-    if (gm) {
-        if (const Level* level = gm->level.get()) runner = level->mainCharater.get();
-        if (!runner) runner = gm->charater.get();
-    }
-    j["levelReached"] = runner ? runner->playerLevel : 0;
-    j["gemsCollected"] = gm ? gm->gemCollected : 0;
-    j["runEnd"] = RunEnd(runner);
+    // The attempt the run stopped in; at a scene load, the one that load ended.
+    std::vector<Attempt> all = attempts_.All(engine);
+    const Attempt* described = nullptr;
+    if (stoppedAtSceneLoad_ && !attempts_.ended().empty())
+        described = &attempts_.ended().back();
+    else if (attempts_.underWay())
+        described = &all.back();
+    j["levelReached"] = described ? described->runnerLevel : 0;
+    j["gemsCollected"] = described ? described->gems : 0;
+    j["runEnd"] = described ? described->runEnd : "running";
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const Attempt& a : all) list.push_back(a.ToJson());
+    j["attempts"] = std::move(list);
     j["store"] = StoreJson(store);
     return j;
 }

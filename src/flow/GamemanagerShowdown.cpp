@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "flow/Level.h"
+#include "flow/SavedProgress.h"
 #include "hud/UImanager.h"
 #include "opponents/Enemy.h"
 #include "opponents/FinalWall.h"
@@ -332,6 +333,7 @@ void Gamemanager::EnemyReachedEnd() {
     else if (product > 0)
         reward = static_cast<int>(product);
     const vec3 at = bone ? bone->position() : vec3(0);
+    engine().journal().Record(SavedProgress::kReward, reward, std::to_string(gemCollected));
     StartSequence(SpawnUIWithDelay(reward, at));
     // 4. Record the win.
     GameWin();

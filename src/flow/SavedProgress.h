@@ -36,6 +36,9 @@ public:
     // The journal kinds of the gems credited and spent (the run summary sums them).
     static constexpr const char* kGemCredited = "gem-credited";
     static constexpr const char* kGemsSpent = "gems-spent";
+    // The journal kind of a won attempt's reward burst: its gems, with the gems picked up on
+    // the track (which it multiplies) as the entry's text.
+    static constexpr const char* kReward = "reward";
 
     // The ownership key of a character.
     static std::string LockStateKey(const std::string& characterID) { return characterID + kLockStateSuffix; }

@@ -58,12 +58,11 @@ void FinalWall::MoveEnemy(float num, std::function<void()> callback, Ref<Transfo
     }
     const vec3 from = mainObjectHolder->position();
 
-    // 2. Exact equality: the showdown's multipliers and the authored ones both have one decimal.
-    for (size_t i = 0; i < walls.size(); ++i) {
-        if (walls[i].mul != num) continue;
+    // 2.
+    if (const int i = WallFor(num); i >= 0) {
         const float k = static_cast<float>(i + 1);
-        Fly(vec3(from.x, from.y, WallZ(walls[i], from.z)), timeToMoveBetweenOneWall * k, mainBone,
-            std::move(callback));
+        Fly(vec3(from.x, from.y, WallZ(walls[static_cast<size_t>(i)], from.z)), timeToMoveBetweenOneWall * k,
+            mainBone, std::move(callback));
         return;
     }
 
@@ -71,6 +70,13 @@ void FinalWall::MoveEnemy(float num, std::function<void()> callback, Ref<Transfo
     const float count = static_cast<float>(walls.size());
     Fly(vec3(from.x, from.y, WallZ(walls.back(), from.z)), timeToMoveBetweenOneWall * (count + 1), nullptr,
         std::move(callback));
+}
+
+int FinalWall::WallFor(float num) const {
+    // Exact equality: the showdown's multipliers and the authored ones both have one decimal.
+    for (size_t i = 0; i < walls.size(); ++i)
+        if (walls[i].mul == num) return static_cast<int>(i);
+    return -1;
 }
 
 void FinalWall::Fly(vec3 target, float duration, Ref<Transform> pinned, std::function<void()> callback) {

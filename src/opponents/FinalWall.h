@@ -42,6 +42,9 @@ public:
     // the last wall, one wall's time longer, without pinning. With no walls at all the callback
     // runs at once.
     void MoveEnemy(float num, std::function<void()> callback, Ref<Transform> mainBone);
+    // The entry of `walls` whose mul equals the reward multiplier `num` (exactly: both have
+    // one decimal), or -1 when none does.
+    int WallFor(float num) const;
     // Spawns `count` gems at the hip bone, each picked up at once, 0.2 real seconds apart.
     void SpawnGems(int count);
 

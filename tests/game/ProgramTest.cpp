@@ -298,11 +298,13 @@ TEST_F(ProgramTest, TheLogIsWrittenAsTextOrJsonLines) {
               std::string::npos)
         << text.out;
 
-    Result jsonl = Play({"--input", script, "--max-seconds", "1", "--log", (dir / "log.jsonl").string(),
+    // Into the data folder of a fresh game, which the run makes.
+    fs::remove_all(data);
+    Result jsonl = Play({"--input", script, "--max-seconds", "1", "--log", (data / "log.jsonl").string(),
                          "--log-format", "jsonl"});
     ASSERT_EQ(jsonl.code, 0) << jsonl.err;
     EXPECT_NO_THROW(json::parse(jsonl.out));  // only the summary on standard output
-    std::vector<json> lines = JsonLines(dir / "log.jsonl");
+    std::vector<json> lines = JsonLines(data / "log.jsonl");
     json expected = {{"time", 0.483333}, {"frame", 29}, {"kind", "warning"},
                      {"text", "Input script: no active button \"Nowhere\" to click"}};
     EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end());
@@ -354,8 +356,10 @@ TEST_F(ProgramTest, BadOptionsExitWithTwo) {
         EXPECT_EQ(r.code, 2) << r.err;
         EXPECT_NE(r.err, "");
     }
-    // A log that cannot be written is told before the run.
-    Result log = Play({"--log", (dir / "no" / "such" / "log.txt").string()});
+    // A log that cannot be written is told before the run: here its folder would have to be
+    // made inside a plain file.
+    WriteFile(dir / "plain.txt", "");
+    Result log = Play({"--log", (dir / "plain.txt" / "log.txt").string()});
     EXPECT_EQ(log.code, 2);
     EXPECT_NE(log.err.find("cannot write the log file"), std::string::npos) << log.err;
     EXPECT_FALSE(fs::exists(data));

@@ -325,6 +325,7 @@ std::unique_ptr<Scene> Engine::Build(const std::string& name, std::string& error
 void Engine::SwitchTo(std::unique_ptr<Scene> next) {
     // The old scene goes first: its components are disabled and destroyed.
     if (active_) {
+        if (onSceneLeaving) onSceneLeaving(*active_);
         std::vector<SceneObject*> roots = active_->roots();
         for (auto it = roots.rbegin(); it != roots.rend(); ++it)
             if (!(*it)->destroyed()) DestroyNow(**it);

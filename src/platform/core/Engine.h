@@ -104,6 +104,9 @@ public:
     int sceneLoadCount() const { return sceneLoads_; }
     // Called after every scene switch with the new scene's name.
     std::function<void(const std::string&)> onSceneLoaded;
+    // Called at every scene switch with the old scene while it is still whole, before its
+    // objects are destroyed (the first switch leaves the engine's empty start scene).
+    std::function<void(Scene&)> onSceneLeaving;
 
     // Objects.
     // Creates an object in the active scene.

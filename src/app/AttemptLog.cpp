@@ -1,0 +1,99 @@
+#include "app/AttemptLog.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "app/Summary.h"
+#include "flow/Gamemanager.h"
+#include "flow/Level.h"
+#include "opponents/Enemy.h"
+#include "opponents/FinalWall.h"
+#include "platform/core/Engine.h"
+#include "runner/CharaterUpgradeSystem.h"
+
+namespace gr {
+
+namespace {
+
+// Floats of the game (a percent, a ratio with one decimal) as the player reads them.
+double Rounded(double v, double scale) { return std::round(v * scale) / scale; }
+
+}  // namespace
+
+nlohmann::ordered_json Attempt::ToJson() const {
+    nlohmann::ordered_json j;
+    j["scene"] = scene;
+    j["level"] = level;
+    j["entry"] = entry;
+    j["outcome"] = outcome;
+    j["runnerLevel"] = runnerLevel;
+    j["bossLevel"] = bossLevel;
+    j["power"] = Rounded(power, 100);
+    j["ratio"] = Rounded(ratio, 10);
+    j["wall"] = wall;
+    j["gems"] = gems;
+    j["reward"] = reward;
+    j["seconds"] = Rounded(seconds, 1000);
+    j["runEnd"] = runEnd;
+    return j;
+}
+
+void AttemptLog::SceneLoaded(Engine& engine) {
+    Gamemanager* gm = Gamemanager::instance.get();
+    open_ = gm && gm->object().scene() == &engine.activeScene();
+    if (!open_) return;
+    scene_ = engine.activeScene().name();
+    level_ = engine.store().GetInt("level", 0);
+    startTime_ = engine.clock().time();
+    journalStart_ = engine.journal().entries().size();
+}
+
+void AttemptLog::SceneLeaving(Engine& engine) {
+    if (!open_) return;
+    ended_.push_back(Current(engine));
+    open_ = false;
+}
+
+Attempt AttemptLog::Current(Engine& engine) const {
+    Attempt a;
+    a.scene = scene_;
+    a.level = level_;
+    a.seconds = engine.clock().time() - startTime_;
+    const auto& entries = engine.journal().entries();
+    for (size_t i = journalStart_; i < entries.size(); ++i) {
+        const std::string& kind = entries[i].kind;
+        if (kind == Summary::kWin) a.outcome = "won";
+        if (kind == Summary::kLoss && a.outcome != "won") a.outcome = "lost";
+        if (kind == Summary::kReward) a.reward = static_cast<int>(entries[i].value);
+    }
+    const Gamemanager* gm = Gamemanager::instance.get();
+    if (!gm) return a;
+    a.gems = gm->gemCollected;
+    a.power = gm->finalPunchPower;
+    a.ratio = gm->currentFinalRatio;
+    const Level* level = gm->level.get();
+    if (!level) return a;
+    for (size_t i = 0; i < gm->levels.size(); ++i)
+        if (gm->levels[i].get() == level) a.entry = static_cast<int>(i);
+    const CharaterUpgradeSystem* runner = level->mainCharater.get();
+    if (!runner) runner = gm->charater.get();
+    if (runner) a.runnerLevel = runner->playerLevel;
+    a.runEnd = Summary::RunEnd(runner);
+    if (const SceneObject* boss = level->mainEnemy.get())
+        if (const Enemy* e = boss->GetComponent<Enemy>()) a.bossLevel = e->playerLevel;
+    // The boss flies once the punch has landed: to the wall of its ratio, or to the last one.
+    const FinalWall* wall = level->finalWall.get();
+    if (wall && a.ratio > 0 && !wall->walls.empty()) {
+        const int at = wall->WallFor(a.ratio);
+        a.wall = at >= 0 ? at + 1 : static_cast<int>(wall->walls.size());
+    }
+    return a;
+}
+
+std::vector<Attempt> AttemptLog::All(Engine& engine) const {
+    std::vector<Attempt> all = ended_;
+    if (open_) all.push_back(Current(engine));
+    return all;
+}
+
+}  // namespace gr
