@@ -1,42 +1,17 @@
 #pragma once
 // Plays the game without a window: a fixed step of 1/fps real seconds per
 // frame (deterministic for a seed), input from a script and/or the bot, until
-// one of the asked-for events happens or the time runs out, then prints the
-// run's summary (app/Summary.h) to the output stream.
-//
-// Start: the data folder is created when missing, the settings store opened
-// from <data>/progress.db, the services (if any) record to
-// <data>/services.jsonl, the content registry is filled with the engine's and
-// the game's classes, and the first scene named by the content's game.json
-// ({"firstScene": "Loading"}; "Loading" without the file) is loaded.
-#include <cstdint>
+// one of the asked-for events happens, the time runs out or the script quits,
+// then prints the run's summary (app/Summary.h) to the output stream. The set-up
+// and the frame step are the play session's (app/PlaySession.h).
 #include <ostream>
 #include <string>
-#include <vector>
 
-#include "app/LogSinks.h"
-#include "app/UntilWatch.h"
+#include "app/PlaySession.h"
 
 namespace gr {
 
 class Scene;
-
-struct PlayOptions {
-    uint64_t seed = 1;                 // seeds the engine's random source
-    double fps = 60;                   // frames per real second
-    std::string contentDir;            // the content folder
-    std::string dataDir;               // progress.db and services.jsonl
-    std::string inputFile;             // input script, "" for none
-    bool bot = false;                  // the bot plays
-    double maxSeconds = 600;           // real seconds of game clock before stopping
-    std::vector<UntilEvent> until;     // stop at the first of these
-    bool services = true;              // local publisher services, or none
-    bool rewardedEarned = true;        // rewarded advertisements pay out
-    std::vector<std::string> samples;  // A/B samples the player is in
-    double adSeconds = 0;              // real seconds an advertisement stays open
-    std::string logDestination;        // a file, "-" for standard output, "" for no log
-    LogSinks::Format logFormat = LogSinks::Format::Text;
-};
 
 class HeadlessRunner {
 public:

@@ -9,6 +9,7 @@
 
 #include "platform/content/JsonText.h"
 #include "platform/core/Engine.h"
+#include "platform/services/LocalServices.h"
 #include "platform/ui/Button.h"
 
 namespace gr {
@@ -26,7 +27,15 @@ constexpr KindName kKinds[] = {
     {InputAction::Kind::Click, "click"}, {InputAction::Kind::Press, "press"},
     {InputAction::Kind::Move, "move"},   {InputAction::Kind::Release, "release"},
     {InputAction::Kind::Tap, "tap"},     {InputAction::Kind::Key, "key"},
+    {InputAction::Kind::Ad, "ad"},       {InputAction::Kind::Screen, "screen"},
+    {InputAction::Kind::Quit, "quit"},
 };
+constexpr const char* kKindList = "click, press, move, release, tap, key, ad, screen or quit";
+
+// The outcomes an "ad" action names.
+bool IsAdOutcome(const std::string& s) { return s == "closed" || s == "earned" || s == "declined"; }
+// The largest screen side a script may ask for, in pixels.
+constexpr double kMaxScreenSide = 16384;
 
 bool ReadPixel(const nlohmann::json& j, vec2& out) {
     if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
@@ -85,19 +94,35 @@ std::string InputScript::Parse(const std::string& text, const std::string& sourc
             const KindName* kind = nullptr;
             for (const KindName& k : kKinds)
                 if (key == k.name) kind = &k;
-            if (!kind)
-                return where + "unknown key \"" + key + "\" (expected t, click, press, move, release, tap or key)";
+            if (!kind) return where + "unknown key \"" + key + "\" (expected t, " + kKindList + ")";
             if (++kinds > 1) return where + "one action per object";
             action.kind = kind->kind;
-            if (action.kind == InputAction::Kind::Click || action.kind == InputAction::Kind::Key) {
-                if (!it->is_string() || it->get<std::string>().empty())
-                    return where + "\"" + key + "\" needs a name";
-                action.name = it->get<std::string>();
-            } else if (!ReadPixel(*it, action.pos)) {
-                return where + "\"" + key + "\" needs a pixel [x, y]";
+            switch (action.kind) {
+                case InputAction::Kind::Click:
+                case InputAction::Kind::Key:
+                    if (!it->is_string() || it->get<std::string>().empty())
+                        return where + "\"" + key + "\" needs a name";
+                    action.name = it->get<std::string>();
+                    break;
+                case InputAction::Kind::Ad:
+                    if (!it->is_string() || !IsAdOutcome(it->get<std::string>()))
+                        return where + "\"ad\" is \"closed\", \"earned\" or \"declined\"";
+                    action.name = it->get<std::string>();
+                    break;
+                case InputAction::Kind::Screen:
+                    if (!ReadPixel(*it, action.pos) || action.pos.x < 1 || action.pos.y < 1 ||
+                        action.pos.x > kMaxScreenSide || action.pos.y > kMaxScreenSide)
+                        return where + "\"screen\" needs a size [width, height] in pixels, 1 to 16384 each";
+                    break;
+                case InputAction::Kind::Quit:
+                    if (!it->is_boolean() || !it->get<bool>()) return where + "\"quit\" is true";
+                    break;
+                default:
+                    if (!ReadPixel(*it, action.pos)) return where + "\"" + key + "\" needs a pixel [x, y]";
+                    break;
             }
         }
-        if (kinds == 0) return where + "no action (click, press, move, release, tap or key)";
+        if (kinds == 0) return where + "no action (" + kKindList + ")";
         last = action.t;
         actions_.push_back(std::move(action));
     }
@@ -111,10 +136,47 @@ void InputScript::Apply(Engine& engine, double frameTime) {
         releasePending_ = false;
         engine.input().Release(releaseAt_);
     }
-    while (next_ < actions_.size() && actions_[next_].t <= frameTime + kEpsilon) Run(engine, actions_[next_++]);
+    while (next_ < actions_.size() && actions_[next_].t <= frameTime + kEpsilon) {
+        const InputAction& action = actions_[next_++];
+        Run(engine, action);
+        if (onApplied_) onApplied_(action);
+        if (quitDue_) break;
+    }
+}
+
+bool InputScript::closesAds() const {
+    return std::any_of(actions_.begin(), actions_.end(),
+                       [](const InputAction& a) { return a.kind == InputAction::Kind::Ad; });
+}
+
+bool InputScript::StartingScreen(vec2& size) const {
+    for (const InputAction& a : actions_) {
+        if (a.t > 0) break;
+        if (a.kind == InputAction::Kind::Screen) {
+            size = a.pos;
+            return true;
+        }
+    }
+    return false;
 }
 
 void InputScript::Run(Engine& engine, const InputAction& action) {
+    switch (action.kind) {
+        case InputAction::Kind::Tap:
+            engine.input().Press(action.pos);
+            releasePending_ = true;
+            releaseAt_ = action.pos;
+            break;
+        case InputAction::Kind::Quit:
+            quitDue_ = true;
+            break;
+        default:
+            Perform(engine, services_, action);
+            break;
+    }
+}
+
+void InputScript::Perform(Engine& engine, LocalServices* services, const InputAction& action) {
     Input& input = engine.input();
     switch (action.kind) {
         case InputAction::Kind::Click:
@@ -136,13 +198,42 @@ void InputScript::Run(Engine& engine, const InputAction& action) {
             break;
         case InputAction::Kind::Tap:
             input.Press(action.pos);
-            releasePending_ = true;
-            releaseAt_ = action.pos;
             break;
         case InputAction::Kind::Key:
             input.KeyDown(action.name);
             break;
+        case InputAction::Kind::Ad:
+            if (!services || !services->CloseAd(action.name == "earned"))
+                engine.log().Warning("Input script: no advertisement is shown to close");
+            break;
+        case InputAction::Kind::Screen:
+            engine.SetScreenSize(action.pos);
+            break;
+        case InputAction::Kind::Quit:
+            break;
     }
+}
+
+nlohmann::ordered_json InputScript::ToJson(const InputAction& action) {
+    nlohmann::ordered_json j;
+    j["t"] = action.t;
+    const char* key = "";
+    for (const KindName& k : kKinds)
+        if (k.kind == action.kind) key = k.name;
+    switch (action.kind) {
+        case InputAction::Kind::Click:
+        case InputAction::Kind::Key:
+        case InputAction::Kind::Ad:
+            j[key] = action.name;
+            break;
+        case InputAction::Kind::Quit:
+            j[key] = true;
+            break;
+        default:
+            j[key] = {action.pos.x, action.pos.y};
+            break;
+    }
+    return j;
 }
 
 Button* InputScript::FindButton(Engine& engine, const std::string& objectName) {
@@ -150,6 +241,16 @@ Button* InputScript::FindButton(Engine& engine, const std::string& objectName) {
         for (SceneObject* root : scene->roots())
             if (Button* b = FindIn(*root, objectName)) return b;
     return nullptr;
+}
+
+std::string InputScript::Save(const std::string& path, const std::vector<InputAction>& actions) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return path + ": cannot write the recording";
+    out << "[\n";
+    for (size_t i = 0; i < actions.size(); ++i) out << "  " << ToJson(actions[i]).dump() << (i + 1 < actions.size() ? ",\n" : "\n");
+    out << "]\n";
+    out.flush();
+    return out ? "" : path + ": cannot write the recording";
 }
 
 }  // namespace gr

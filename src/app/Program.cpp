@@ -1,5 +1,7 @@
 #include "app/Program.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 
@@ -9,6 +11,8 @@
 #include "app/HeadlessRunner.h"
 #include "app/StoreCommand.h"
 #include "app/ValidateCommand.h"
+#include "app/Window.h"
+#include "app/WindowRunner.h"
 
 namespace gr {
 
@@ -28,6 +32,20 @@ bool ResolveDataDir(std::string& dir, std::ostream& err) {
     if (!dir.empty()) return true;
     err << "gaterun: no data folder: give --data DIR, or set XDG_DATA_HOME or HOME\n";
     return false;
+}
+
+// Reads "WxH" (each 1 to 16384 pixels).
+bool ParseSize(const std::string& text, vec2& size) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    int w = 0, h = 0;
+    const char* end = text.data() + text.size();
+    auto [pw, ew] = std::from_chars(text.data(), text.data() + x, w);
+    auto [ph, eh] = std::from_chars(text.data() + x + 1, end, h);
+    if (ew != std::errc() || eh != std::errc() || pw != text.data() + x || ph != end) return false;
+    if (w < 1 || h < 1 || w > 16384 || h > 16384) return false;
+    size = vec2(static_cast<float>(w), static_cast<float>(h));
+    return true;
 }
 
 }  // namespace
@@ -87,9 +105,33 @@ int Program::Run(int argc, const char* const* argv) {
         ->capture_default_str();
     app.add_option("--sample", play.samples, "An A/B sample the player belongs to (repeatable)")
         ->allow_extra_args(false);
-    app.add_option("--ad-seconds", play.adSeconds, "Real seconds until an advertisement closes")
+    CLI::Option* adSeconds =
+        app.add_option("--ad-seconds", play.adSeconds,
+                       "Real seconds until an advertisement closes (default 2 in the window, 0 headless)")
+            ->check(CLI::NonNegativeNumber);
+    std::string sizeText;
+    app.add_option("--size", sizeText, "Screen size WxH in pixels (default 540x960 in the window, 1080x1920 headless)")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                vec2 size;
+                return ParseSize(text, size) ? std::string() : "expected WxH, each 1 to 16384 pixels";
+            },
+            "WxH"));
+    app.add_option("--record", play.recordFile,
+                   "Write what was played (taps, drags, keys, the screen, the advertisements closing) as an input "
+                   "script that --input replays");
+    WindowOptions window;
+    app.add_option("--speed", window.speed,
+                   "In the window: game seconds per wall-clock second (0: as fast as frames can be drawn)")
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
+    app.add_option("--screenshot", window.screenshotFiles,
+                   "In the window: PNG file for the pictures of --screenshot-at (one per instant, or one numbered)")
+        ->allow_extra_args(false);
+    app.add_option("--screenshot-at", window.screenshotAt,
+                   "In the window: write a picture at this many real seconds since launch (repeatable)")
+        ->check(CLI::NonNegativeNumber)
+        ->allow_extra_args(false);
     app.add_option("--log", play.logDestination, "Write the engine log to a file, or - for standard output");
     app.add_option("--log-format", logFormat, "Log lines as text or jsonl")
         ->check(CLI::IsMember({"text", "jsonl"}))
@@ -144,11 +186,17 @@ int Program::Run(int argc, const char* const* argv) {
         return StoreCommand::Run(request, out_, err_);
     }
 
-    // Play. A window will open where a display exists ($DISPLAY or
-    // $WAYLAND_DISPLAY) unless --headless; until the window exists every play
-    // is headless.
-    (void)headless;
+    // Play: in a window where a display exists unless --headless, else headless.
     if (!ResolveDataDir(play.dataDir, err_)) return 2;
+    if (!window.screenshotFiles.empty() && window.screenshotFiles.size() != 1 &&
+        window.screenshotFiles.size() != window.screenshotAt.size()) {
+        err_ << "gaterun: --screenshot names one file, or one per --screenshot-at\n";
+        return 2;
+    }
+    if (!std::is_sorted(window.screenshotAt.begin(), window.screenshotAt.end())) {
+        err_ << "gaterun: give the --screenshot-at instants in ascending order\n";
+        return 2;
+    }
     play.services = services == "local";
     play.rewardedEarned = rewarded == "earned";
     LogSinks::ParseFormat(logFormat, play.logFormat);
@@ -157,6 +205,20 @@ int Program::Run(int argc, const char* const* argv) {
         UntilEvent::Parse(text, e);
         play.until.push_back(e);
     }
+    vec2 size;
+    const bool sized = ParseSize(sizeText, size);
+    if (!headless) {
+        PlayOptions inWindow = play;
+        if (adSeconds->count() == 0) inWindow.adSeconds = 2;
+        if (sized) window.size = size;
+        std::string noWindow;
+        const int code = WindowRunner::Run(inWindow, window, out_, err_, noWindow);
+        if (code >= 0) return code;
+        err_ << "gaterun: " << noWindow << "; playing headless\n";
+    }
+    if (sized) play.screenSize = size;
+    if (!window.screenshotAt.empty())
+        err_ << "gaterun: a headless play draws nothing; --screenshot-at writes no picture\n";
     return HeadlessRunner::Run(play, out_, err_);
 }
 

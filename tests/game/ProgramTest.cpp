@@ -331,6 +331,10 @@ TEST_F(ProgramTest, ABadInputScriptIsAClearErrorBeforeAnythingRuns) {
         {R"([{"t": 1, "click": ""}])", "action 1: \"click\" needs a name"},
         {R"([{"t": 1, "tap": [1, 2], "key": "S"}])", "action 1: one action per object"},
         {R"([{"t": 1}])", "action 1: no action"},
+        {R"([{"t": 1, "ad": "skipped"}])", "action 1: \"ad\" is \"closed\", \"earned\" or \"declined\""},
+        {R"([{"t": 0, "screen": [0, 960]}])", "action 1: \"screen\" needs a size [width, height]"},
+        {R"([{"t": 0, "screen": [540, 99999]}])", "action 1: \"screen\" needs a size [width, height]"},
+        {R"([{"t": 3, "quit": false}])", "action 1: \"quit\" is true"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -346,10 +350,31 @@ TEST_F(ProgramTest, ABadInputScriptIsAClearErrorBeforeAnythingRuns) {
     EXPECT_NE(missing.err.find("absent.json"), std::string::npos) << missing.err;
 }
 
+TEST_F(ProgramTest, AScriptCanEndThePlayAndCloseTheAdvertisementsItself) {
+    // The quit applies before the frame of its time: frames 1 to 29 run.
+    Result quit = Play({"--input", Script(R"([{"t": 0.5, "quit": true}])")});
+    ASSERT_EQ(quit.code, 0) << quit.err;
+    json summary = json::parse(quit.out);
+    EXPECT_EQ(summary["frames"], 29);
+    EXPECT_EQ(summary["stoppedBy"], "quit");
+
+    // With "ad" actions the advertisements wait for them: the start's interstitial closes at 1.5 s.
+    Result ads = Play({"--input", Script(R"([{"t": 0.5, "click": "StartButton"}, {"t": 1.5, "ad": "closed"}])"),
+                       "--max-seconds", "2"});
+    ASSERT_EQ(ads.code, 0) << ads.err;
+    std::vector<json> calls = JsonLines(data / "services.jsonl");
+    auto closed = std::find_if(calls.begin(), calls.end(), [](const json& l) { return l["call"] == "interstitialClosed"; });
+    ASSERT_NE(closed, calls.end());
+    EXPECT_EQ((*closed)["frame"], 90);
+}
+
 TEST_F(ProgramTest, BadOptionsExitWithTwo) {
     for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
              {"--bogus"}, {"--fps", "0"}, {"--until", "victory"}, {"--until", "scene-load:0"},
              {"--services", "remote"}, {"--rewarded", "maybe"}, {"--log-format", "xml"}, {"--max-seconds", "-1"},
+             {"--size", "540"}, {"--size", "0x960"}, {"--size", "540x960x2"}, {"--speed", "-1"},
+             {"--screenshot-at", "2", "--screenshot-at", "1"},
+             {"--screenshot", "a.png", "--screenshot", "b.png", "--screenshot-at", "1"},
              {"store"}, {"store", "get"}, {"store", "set", "level"}}) {
         SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
         Result r = Run(args);

@@ -237,4 +237,81 @@ TEST_F(LocalServicesTest, AnUnwritableRecordIsAWarningAndAdsStillComplete) {
     EXPECT_EQ(closed, 1);
 }
 
+TEST_F(LocalServicesTest, AnAdClosedEarlyCompletesOnceWithTheOutcomeItWasClosedWith) {
+    struct Case {
+        const char* name;
+        bool rewarded;
+        bool closedEarned;  // what CloseAd says
+        bool earned;        // what the game hears
+        const char* closedCall;
+    };
+    const Case cases[] = {
+        {"interstitial", false, false, false, "interstitialClosed"},
+        {"rewarded watched", true, true, true, "rewardedClosed"},
+        {"rewarded closed", true, false, false, "rewardedClosed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(dir / "services.jsonl");
+        auto services = Make(Options(true, {}, 1.0));
+        std::vector<bool> outcomes;
+        std::vector<std::string> hooked;
+        services->onAdClosed = [&](LocalServices::AdKind kind, bool earned) {
+            hooked.push_back(kind == LocalServices::AdKind::Rewarded ? (earned ? "earned" : "declined") : "closed");
+        };
+        if (c.rewarded)
+            services->ShowRewarded([&](bool e) { outcomes.push_back(e); });
+        else
+            services->ShowInterstitial([&] { outcomes.push_back(false); });
+        Frames(6);  // 0.1 s of the 1 s
+        ASSERT_NE(services->shownAd(), nullptr);
+        EXPECT_NEAR(services->shownAdSecondsLeft(), 0.9, 1e-6);
+        EXPECT_TRUE(services->CloseAd(c.closedEarned));
+        EXPECT_TRUE(outcomes.empty()) << "never inside the call";
+        EXPECT_FALSE(services->CloseAd(true)) << "closing, not shown twice";
+        const long nextFrame = engine.clock().frameCount() + 1;
+        Frames(1);
+        EXPECT_EQ(outcomes, std::vector<bool>{c.earned});
+        EXPECT_EQ(services->shownAd(), nullptr);
+        Frames(90);  // past the ad's own time: its timer does nothing
+        EXPECT_EQ(outcomes.size(), 1u);
+        EXPECT_EQ(hooked.size(), 1u);
+        std::vector<json> lines = Lines();
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[1]["call"], c.closedCall);
+        EXPECT_EQ(lines[1]["frame"], nextFrame);
+        if (c.rewarded) {
+            EXPECT_EQ(lines[1]["earned"], c.earned);
+        }
+    }
+}
+
+TEST_F(LocalServicesTest, AdsClosedByScriptStayOpenUntilClosedAndTheSettingsPanelUntilShutOff) {
+    LocalServicesOptions o = Options(true, {}, 0);
+    o.adsClosedByScript = true;
+    o.showsSettings = true;
+    auto services = Make(o);
+    int closed = 0;
+    services->ShowInterstitial([&] { ++closed; });
+    Frames(120);
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(services->openAds(), 1);
+    EXPECT_EQ(services->shownAdSecondsLeft(), 0);
+    EXPECT_TRUE(services->CloseAd(false));
+    Frames(1);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(services->CloseAd(false)) << "none left to close";
+
+    EXPECT_FALSE(services->settingsShown());
+    services->ShowSettings();
+    Frames(30);
+    EXPECT_TRUE(services->settingsShown());
+    services->CloseSettings();
+    EXPECT_FALSE(services->settingsShown());
+    // Without a window the panel is only recorded.
+    auto headless = Make();
+    headless->ShowSettings();
+    EXPECT_FALSE(headless->settingsShown());
+}
+
 }  // namespace

@@ -16,8 +16,9 @@ std::string Quoted(const std::string& text) {
     return q + "'";
 }
 
-std::string Gaterun(const std::string& args, int& code, const std::filesystem::path& errFile) {
-    const std::string command = Quoted(GR_GATERUN_BIN) + " " + args + " 2>" +
+std::string Gaterun(const std::string& args, int& code, const std::filesystem::path& errFile,
+                    const std::string& environment) {
+    const std::string command = environment + Quoted(GR_GATERUN_BIN) + " " + args + " 2>" +
                                 (errFile.empty() ? std::string("/dev/null") : Quoted(errFile.string()));
     std::string out;
     FILE* pipe = popen(command.c_str(), "r");

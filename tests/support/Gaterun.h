@@ -10,8 +10,10 @@ std::filesystem::path ShippedContent();
 
 // Runs gaterun with `args` (already shell-quoted) and returns its standard output;
 // `code` gets the exit code (-1 when it did not exit by itself). Standard error goes
-// to `errFile` when one is given, else it is dropped.
-std::string Gaterun(const std::string& args, int& code, const std::filesystem::path& errFile = {});
+// to `errFile` when one is given, else it is dropped. `environment` goes before the
+// program on the shell's line ("DISPLAY= ", "env -u DISPLAY ").
+std::string Gaterun(const std::string& args, int& code, const std::filesystem::path& errFile = {},
+                    const std::string& environment = {});
 
 // `text` in single quotes for the shell.
 std::string Quoted(const std::string& text);

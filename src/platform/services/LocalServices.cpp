@@ -53,33 +53,61 @@ void LocalServices::Record(const char* call, const nlohmann::ordered_json& args)
     record_.flush();
 }
 
-void LocalServices::CloseLater(std::function<void()> close) {
-    ++openAds_;
-    double seconds = std::max(0.0, options_.adSeconds);
-    engine_.scheduler().Start(nullptr, CloseAfter(&engine_, seconds, alive_, std::move(close)));
+void LocalServices::Open(AdKind kind, std::function<void(bool)> complete) {
+    const uint64_t id = nextAd_++;
+    ads_.push_back(Ad{id, kind, engine_.clock().realtimeSinceStartup(), false, std::move(complete)});
+    if (options_.adsClosedByScript) return;
+    const bool earned = options_.rewardedEarned;
+    std::shared_ptr<bool> alive = alive_;
+    auto close = [this, alive, id, earned] {
+        if (*alive) Finish(id, earned);
+    };
+    engine_.scheduler().Start(nullptr, CloseAfter(&engine_, std::max(0.0, options_.adSeconds), alive_, close));
+}
+
+void LocalServices::Finish(uint64_t id, bool earned) {
+    auto it = std::find_if(ads_.begin(), ads_.end(), [id](const Ad& a) { return a.id == id; });
+    if (it == ads_.end()) return;  // closed already
+    Ad ad = std::move(*it);
+    ads_.erase(it);
+    if (ad.kind == AdKind::Interstitial)
+        Record("interstitialClosed");
+    else
+        Record("rewardedClosed", {{"earned", earned}});
+    if (onAdClosed) onAdClosed(ad.kind, earned);
+    if (ad.complete) ad.complete(earned);
+}
+
+const LocalServices::Ad* LocalServices::shownAd() const { return ads_.empty() ? nullptr : &ads_.front(); }
+
+double LocalServices::shownAdSecondsLeft() const {
+    const Ad* ad = shownAd();
+    if (!ad || ad->closing || options_.adsClosedByScript) return 0;
+    return std::max(0.0, ad->openedAt + options_.adSeconds - engine_.clock().realtimeSinceStartup());
+}
+
+bool LocalServices::CloseAd(bool earned) {
+    auto it = std::find_if(ads_.begin(), ads_.end(), [](const Ad& a) { return !a.closing; });
+    if (it == ads_.end()) return false;
+    it->closing = true;
+    std::shared_ptr<bool> alive = alive_;
+    const uint64_t id = it->id;
+    engine_.Post([this, alive, id, earned] {
+        if (*alive) Finish(id, earned);
+    });
+    return true;
 }
 
 void LocalServices::ShowInterstitial(std::function<void()> onComplete, float delay, bool force) {
     Record("interstitial", nlohmann::ordered_json{{"delay", delay}, {"force", force}});
-    std::shared_ptr<bool> alive = alive_;
-    CloseLater([this, alive, onComplete = std::move(onComplete)] {
-        if (!*alive) return;
-        --openAds_;
-        Record("interstitialClosed");
+    Open(AdKind::Interstitial, [onComplete = std::move(onComplete)](bool) {
         if (onComplete) onComplete();
     });
 }
 
 void LocalServices::ShowRewarded(std::function<void(bool earned)> onComplete) {
     Record("rewarded");
-    std::shared_ptr<bool> alive = alive_;
-    const bool earned = options_.rewardedEarned;
-    CloseLater([this, alive, earned, onComplete = std::move(onComplete)] {
-        if (!*alive) return;
-        --openAds_;
-        Record("rewardedClosed", {{"earned", earned}});
-        if (onComplete) onComplete(earned);
-    });
+    Open(AdKind::Rewarded, std::move(onComplete));
 }
 
 void LocalServices::ReportGameStarted(int level) { Record("gameStarted", {{"level", level}}); }
@@ -95,6 +123,9 @@ bool LocalServices::IsInSample(const std::string& name) {
     return member;
 }
 
-void LocalServices::ShowSettings() { Record("settings"); }
+void LocalServices::ShowSettings() {
+    Record("settings");
+    if (options_.showsSettings) settingsShown_ = true;
+}
 
 }  // namespace gr

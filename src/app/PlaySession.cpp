@@ -1,0 +1,206 @@
+#include "app/PlaySession.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/HeadlessRunner.h"
+#include "app/StoreCommand.h"
+#include "flow/GameClasses.h"
+#include "platform/content/ContentLoader.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/services/LocalServices.h"
+
+namespace gr {
+
+namespace fs = std::filesystem;
+
+namespace {
+// Clock values are sums of frame steps; allow for their rounding.
+constexpr double kEpsilon = 1e-9;
+}  // namespace
+
+PlaySession::PlaySession(PlayOptions options, std::ostream& err)
+    : options_(std::move(options)), err_(err), until_(options_.until) {}
+
+PlaySession::~PlaySession() { Detach(); }
+
+void PlaySession::Detach() {
+    // What is declared after the engine goes before it: the engine lets go of it first.
+    if (!engine_) return;
+    engine_->SetServices(nullptr);
+    engine_->SetSceneBuilder({});
+    engine_->onSceneLoaded = {};
+    engine_->onSceneLeaving = {};
+    engine_->draw = {};
+}
+
+int PlaySession::Open(const std::function<void(Engine&)>& beforeLoad) {
+    // Everything that can be wrong with the request is told before the run starts.
+    scripted_ = !options_.inputFile.empty();
+    if (scripted_) {
+        std::string error = script_.Load(options_.inputFile);
+        if (!error.empty()) {
+            err_ << "gaterun: " << error << '\n';
+            return 2;
+        }
+    }
+    if (!options_.logDestination.empty()) {
+        std::string error = logOut_.Open(options_.logDestination, options_.logFormat);
+        if (!error.empty()) {
+            err_ << "gaterun: " << error << '\n';
+            return 2;
+        }
+    }
+    recorded_ = !options_.recordFile.empty();
+    if (recorded_) {
+        std::ofstream probe(options_.recordFile, std::ios::binary | std::ios::app);
+        if (!probe) {
+            err_ << "gaterun: cannot write the recording \"" << options_.recordFile << "\"\n";
+            return 2;
+        }
+    }
+    std::error_code ec;
+    fs::create_directories(options_.dataDir, ec);
+    if (ec || !fs::is_directory(options_.dataDir, ec)) {
+        err_ << "gaterun: cannot create the data folder \"" << options_.dataDir << "\""
+             << (ec ? ": " + ec.message() : "") << '\n';
+        return 1;
+    }
+    std::string firstScene, error;
+    if (!HeadlessRunner::FirstScene(options_.contentDir, firstScene, error)) {
+        err_ << "gaterun: " << error << '\n';
+        return 1;
+    }
+
+    RegisterGameClasses(registry_);
+    EngineConfig config;
+    config.seed = options_.seed;
+    config.screenSize = options_.screenSize;
+    script_.StartingScreen(config.screenSize);
+    engine_ = std::make_unique<Engine>(config);
+    Engine& engine = *engine_;
+    // A long run would pile up every line; the sinks see them as they come.
+    engine.log().SetKeepLines(false);
+    if (!options_.logDestination.empty()) logOut_.Attach(engine.log());
+    // What goes wrong with the data folder (a damaged store, an unwritable record) is told
+    // on the error stream too.
+    engine.log().AddSink([this](const LogLine& line) {
+        if (openingData_ && line.kind == LogLine::Kind::Warning) err_ << "gaterun: warning: " << line.text << '\n';
+    });
+
+    engine.store().Open(StoreCommand::StorePath(options_.dataDir));
+    if (options_.services) {
+        LocalServicesOptions so;
+        so.rewardedEarned = options_.rewardedEarned;
+        so.samples = options_.samples;
+        so.adSeconds = options_.adSeconds;
+        so.adsClosedByScript = script_.closesAds();
+        so.showsSettings = options_.showsSettings;
+        services_ = std::make_unique<LocalServices>(engine, options_.dataDir, so);
+        engine.SetServices(services_.get());
+        script_.SetServices(services_.get());
+        // An advertisement that closed by itself or by the player's tap is part of the play;
+        // one closed by the script is recorded as the script's action.
+        if (recorded_ && !so.adsClosedByScript)
+            services_->onAdClosed = [this](LocalServices::AdKind kind, bool earned) {
+                InputAction a;
+                a.t = engine_->clock().realtimeSinceStartup();
+                a.kind = InputAction::Kind::Ad;
+                a.name = kind == LocalServices::AdKind::Interstitial ? "closed" : (earned ? "earned" : "declined");
+                recording_.push_back(a);
+            };
+    }
+    openingData_ = false;
+    if (recorded_) {
+        InputAction screen;
+        screen.kind = InputAction::Kind::Screen;
+        screen.pos = engine.screenSize();
+        recording_.push_back(screen);
+        script_.SetOnApplied([this](const InputAction& action) {
+            recording_.push_back(action);
+            recording_.back().t = nextFrameTime();
+        });
+    }
+
+    loader_ = std::make_unique<ContentLoader>(engine, registry_, options_.contentDir);
+    engine.SetRegistry(&registry_);
+    engine.SetSceneBuilder(loader_->Builder());
+    engine.onSceneLeaving = [this](Scene&) { summary_.SceneLeaving(*engine_); };
+    engine.onSceneLoaded = [this](const std::string& name) {
+        summary_.SceneLoaded(*engine_, name);
+        until_.SceneLoaded(HeadlessRunner::SceneHolds(engine_->activeScene(), "Gamemanager"), engine_->journal());
+        if (options_.bot) bot_.SceneLoaded(*engine_);
+    };
+    if (beforeLoad) beforeLoad(engine);
+
+    error = engine.LoadSceneNow(firstScene);
+    if (!error.empty()) {
+        err_ << "gaterun: the first scene \"" << firstScene << "\" could not be loaded: " << error << '\n';
+        Detach();
+        return 1;
+    }
+    return 0;
+}
+
+double PlaySession::nextFrameTime() const { return engine_->clock().realtimeSinceStartup() + frameSeconds(); }
+
+bool PlaySession::Done() const {
+    return quit_ || until_.hit() ||
+           engine_->clock().realtimeSinceStartup() + kEpsilon >= options_.maxSeconds;
+}
+
+void PlaySession::Live(const InputAction& action) {
+    live_.push_back(action);
+    live_.back().t = nextFrameTime();
+}
+
+void PlaySession::Step() {
+    Engine& engine = *engine_;
+    if (scripted_) {
+        script_.Apply(engine, nextFrameTime());
+        if (script_.quitDue()) {
+            quit_ = true;
+            return;
+        }
+    }
+    for (const InputAction& action : live_) {
+        InputScript::Perform(engine, services_.get(), action);
+        if (recorded_) recording_.push_back(action);
+    }
+    live_.clear();
+    if (options_.bot) bot_.Step(engine);
+    ui_.Process(engine);
+    engine.Frame(frameSeconds());
+    until_.Check(engine.journal());
+}
+
+void PlaySession::Quit() {
+    if (quit_) return;
+    quit_ = true;
+    if (!recorded_) return;
+    InputAction a;
+    a.t = nextFrameTime();
+    a.kind = InputAction::Kind::Quit;
+    recording_.push_back(a);
+}
+
+int PlaySession::Finish(std::ostream& out) {
+    summary_.SetStoppedBy(until_.hit() ? "until:" + until_.hit()->text : (quit_ ? "quit" : "max-seconds"),
+                          until_.hitAtSceneLoad());
+    // After the last save the store's keys are what the file holds.
+    engine_->store().Save();
+    if (recorded_) {
+        std::string error = InputScript::Save(options_.recordFile, recording_);
+        if (!error.empty()) err_ << "gaterun: " << error << '\n';
+    }
+    nlohmann::ordered_json result = summary_.Build(*engine_, engine_->store());
+    out << result.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    out.flush();
+    Detach();
+    return 0;
+}
+
+}  // namespace gr

@@ -1,0 +1,132 @@
+#pragma once
+// One play of the game, headless or in the window: everything the program
+// sets up before the first frame, the frame step both modes share, and the
+// summary at the end.
+//
+// Open: the input script is read and the log destination opened (so that a
+// bad request is told before anything runs), the data folder is created when
+// missing, the settings store opened from <data>/progress.db, the services
+// (if any) record to <data>/services.jsonl, the content registry is filled
+// with the engine's and the game's classes, and the first scene named by the
+// content's game.json ({"firstScene": "Loading"}; "Loading" without the file)
+// is loaded at the starting screen size.
+//
+// Step: the script's due actions, the bot, the pointer on the buttons, then
+// one engine frame of exactly 1/fps real seconds. The window calls it at the
+// same fixed step, paced by the wall clock; drawing happens inside the frame
+// and changes nothing, so both modes play the same game for the same options
+// and input.
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/Bot.h"
+#include "app/InputScript.h"
+#include "app/LogSinks.h"
+#include "app/Summary.h"
+#include "app/UntilWatch.h"
+#include "platform/content/Registry.h"
+#include "platform/core/Math.h"
+#include "platform/ui/UiInput.h"
+
+namespace gr {
+
+class Button;
+class ContentLoader;
+class Engine;
+class LocalServices;
+class Scene;
+
+struct PlayOptions {
+    uint64_t seed = 1;                 // seeds the engine's random source
+    double fps = 60;                   // frames per real second
+    std::string contentDir;            // the content folder
+    std::string dataDir;               // progress.db and services.jsonl
+    std::string inputFile;             // input script, "" for none
+    bool bot = false;                  // the bot plays
+    double maxSeconds = 600;           // real seconds of game clock before stopping
+    std::vector<UntilEvent> until;     // stop at the first of these
+    bool services = true;              // local publisher services, or none
+    bool rewardedEarned = true;        // rewarded advertisements pay out
+    std::vector<std::string> samples;  // A/B samples the player is in
+    double adSeconds = 0;              // real seconds an advertisement stays open
+    std::string logDestination;        // a file, "-" for standard output, "" for no log
+    LogSinks::Format logFormat = LogSinks::Format::Text;
+    vec2 screenSize{1080, 1920};       // pixels the game starts with (a script may say otherwise)
+    bool showsSettings = false;        // the settings panel stays shown until closed (the window)
+    std::string recordFile;            // the play recorded as an input script, "" for none
+};
+
+class PlaySession {
+public:
+    PlaySession(PlayOptions options, std::ostream& err);
+    ~PlaySession();
+    PlaySession(const PlaySession&) = delete;
+    PlaySession& operator=(const PlaySession&) = delete;
+
+    // Sets everything up and loads the first scene. Returns 0, or the exit
+    // code with the reason told on the error stream: 1 when the first scene
+    // (or the data folder) cannot be had, 2 for a bad input script or log
+    // destination. `beforeLoad` runs once the engine exists, before the first
+    // scene loads (the window hooks its drawing there).
+    int Open(const std::function<void(Engine&)>& beforeLoad = {});
+
+    // Whether the play is over: an until event happened, the time ran out, or
+    // the player quit (a quit action, or Quit()).
+    bool Done() const;
+    // One frame: the script's due actions (a quit ends the play here), the
+    // live actions handed in since the last frame, the bot, the pointer on the
+    // buttons, then the engine's frame.
+    void Step();
+    // Hands in an action the player did now (the window): it applies before the next frame.
+    void Live(const InputAction& action);
+    // The player ended the play (closed the window, Escape, a signal): the
+    // play is over before the next frame.
+    void Quit();
+    // Saves the store, writes the recording (if asked for) and prints the
+    // summary; returns 0.
+    int Finish(std::ostream& out);
+
+    // Real seconds of the next frame's end: the time stamp of actions applied now.
+    double nextFrameTime() const;
+    double frameSeconds() const { return 1.0 / options_.fps; }
+    // Every action applied to the game so far, in order, stamped with the real
+    // time of the frame it applied to: the screen the play started on, the
+    // script's and the player's actions and the advertisements closing (kept
+    // when a recording was asked for).
+    const std::vector<InputAction>& recording() const { return recording_; }
+
+    // The button the pointer went down on, while it exists (drawn pressed).
+    const Button* pressedButton() const { return ui_.pressed(); }
+    Engine& engine() { return *engine_; }
+    LocalServices* services() { return services_.get(); }
+    const PlayOptions& options() const { return options_; }
+
+private:
+    void Detach();
+
+    PlayOptions options_;
+    std::ostream& err_;
+    InputScript script_;
+    bool scripted_ = false;
+    std::vector<InputAction> live_;
+    bool recorded_ = false;
+    std::vector<InputAction> recording_;
+    // Declared before the engine, which may still use them while it shuts
+    // down: its log sinks, and the registry for clones.
+    LogSinks logOut_;
+    bool openingData_ = true;
+    Registry registry_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<LocalServices> services_;
+    std::unique_ptr<ContentLoader> loader_;
+    Summary summary_;
+    UntilWatch until_;
+    Bot bot_;
+    UiInput ui_;
+    bool quit_ = false;
+};
+
+}  // namespace gr

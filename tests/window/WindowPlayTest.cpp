@@ -1,0 +1,159 @@
+// A play in the window driven in process: the shaders build on this driver,
+// the player's taps and drags arrive as SDL events, and what the player did,
+// recorded, replays headless to the same game.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/HeadlessRunner.h"
+#include "app/InputScript.h"
+#include "app/WindowRunner.h"
+#include "flow/Gamemanager.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "render/Shader.h"
+#include "render/ShaderSources.h"
+#include "runner/CharaterUpgradeSystem.h"
+#include "support/Gaterun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class WindowPlayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        ASSERT_TRUE(display && *display) << "the window tests need a display: run them through ctest, which "
+                                            "starts Xvfb for each (tests/window/under-xvfb)";
+        dir = fs::temp_directory_path() / ("gr-window-play-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        options.contentDir = gr::test::ShippedContent().string();
+        options.dataDir = (dir / "window").string();
+        options.adSeconds = 0.25;
+        options.maxSeconds = 120;
+        window.size = gr::vec2(270, 480);
+        window.speed = 0;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Ticks the play until `done` holds (true) or `limit` ticks have gone (false).
+    template <class F>
+    bool TickUntil(gr::WindowPlay& play, F done, int limit = 2000) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            if (!play.Tick()) return done();
+        }
+        return done();
+    }
+    // Sends the window a mouse event at an engine pixel (origin bottom-left).
+    static void Mouse(Uint32 type, gr::vec2 pixel, float height) {
+        SDL_Event e{};
+        e.type = type;
+        const int x = static_cast<int>(pixel.x), y = static_cast<int>(height - pixel.y);
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+            e.motion.state = SDL_BUTTON_LMASK;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.clicks = 1;
+        }
+        SDL_PushEvent(&e);
+    }
+
+    fs::path dir;
+    gr::PlayOptions options;
+    gr::WindowOptions window;
+};
+
+TEST_F(WindowPlayTest, EveryShaderBuildsOnThisDriverAndABrokenOneSaysWhatAndWhere) {
+    gr::Window w;
+    ASSERT_EQ(w.Open(gr::vec2(64, 64), "shaders"), "");
+    for (const gr::ShaderSource& source : gr::ShaderSources()) {
+        gr::Shader shader;
+        EXPECT_EQ(shader.Build(source), "") << source.name;
+        EXPECT_NE(shader.id(), 0u) << source.name;
+    }
+    const gr::ShaderSource broken{"broken", "#version 300 es\nvoid main() { gl_Position = nothing; }\n",
+                                  gr::FindShaderSource("ui")->fragment};
+    gr::Shader shader;
+    const std::string error = shader.Build(broken);
+    EXPECT_NE(error.find("shader \"broken\": vertex stage does not compile: "), std::string::npos) << error;
+    EXPECT_NE(error.find("nothing"), std::string::npos) << "the driver's message names the fault: " << error;
+    EXPECT_EQ(shader.id(), 0u);
+}
+
+TEST_F(WindowPlayTest, ATapOnTheStartButtonStartsTheRunADragSteersAndTheRecordingReplaysHeadless) {
+    const fs::path record = dir / "play.json";
+    options.recordFile = record.string();
+    std::ostringstream err, windowSummary;
+    gr::WindowPlay play(options, window, err);
+    ASSERT_EQ(play.OpenWindow(), "");
+    ASSERT_EQ(play.OpenPlay(), 0) << err.str();
+    gr::Engine& engine = play.session().engine();
+    const float height = engine.screenSize().y;
+    ASSERT_EQ(height, 480);
+
+    // The start screen: tap the middle of the start button.
+    gr::Button* start = nullptr;
+    ASSERT_TRUE(TickUntil(play, [&] { return (start = gr::InputScript::FindButton(engine, "StartButton")); }));
+    const gr::vec2 centre = start->object().GetComponent<gr::RectTransform>()->screenRect().center();
+    auto runner = [] {
+        gr::Gamemanager* gm = gr::Gamemanager::instance.get();
+        return gm ? gm->charater.get() : nullptr;
+    };
+    ASSERT_TRUE(runner());
+    EXPECT_FALSE(runner()->isGameStart);
+    Mouse(SDL_MOUSEBUTTONDOWN, centre, height);
+    Mouse(SDL_MOUSEBUTTONUP, centre, height);
+    ASSERT_TRUE(TickUntil(play, [&] { return runner()->isGameStart; }, 200)) << "the tap started the run";
+
+    // A drag to the right moves the runner's form to the right.
+    const float before = runner()->x;
+    gr::vec2 finger(100, 120);
+    Mouse(SDL_MOUSEBUTTONDOWN, finger, height);
+    for (int i = 0; i < 10; ++i) {
+        finger.x += 8;
+        Mouse(SDL_MOUSEMOTION, finger, height);
+        play.Tick();
+    }
+    EXPECT_GT(runner()->x, before + 0.5f) << "the drag steered";
+    Mouse(SDL_MOUSEBUTTONUP, finger, height);
+    for (int i = 0; i < 30; ++i) play.Tick();
+
+    // Escape ends the play with the summary.
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&key);
+    EXPECT_FALSE(TickUntil(play, [] { return false; }, 10)) << "Escape ended the play";
+    ASSERT_EQ(play.Finish(windowSummary), 0);
+    json w = json::parse(windowSummary.str());
+    EXPECT_EQ(w["stoppedBy"], "quit");
+
+    // The recording, replayed headless with a fresh data folder, is the same game.
+    gr::PlayOptions replay = options;
+    replay.recordFile.clear();
+    replay.inputFile = record.string();
+    replay.dataDir = (dir / "replay").string();
+    std::ostringstream replaySummary, replayErr;
+    ASSERT_EQ(gr::HeadlessRunner::Run(replay, replaySummary, replayErr), 0) << replayErr.str();
+    EXPECT_EQ(json::parse(replaySummary.str()), w);
+}
+
+}  // namespace
