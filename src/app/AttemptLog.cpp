@@ -6,6 +6,7 @@
 #include "app/Summary.h"
 #include "flow/Gamemanager.h"
 #include "flow/Level.h"
+#include "flow/SavedProgress.h"
 #include "opponents/Enemy.h"
 #include "opponents/FinalWall.h"
 #include "platform/core/Engine.h"
@@ -43,7 +44,7 @@ void AttemptLog::SceneLoaded(Engine& engine) {
     open_ = gm && gm->object().scene() == &engine.activeScene();
     if (!open_) return;
     scene_ = engine.activeScene().name();
-    level_ = engine.store().GetInt("level", 0);
+    level_ = SavedProgress(engine).Level();
     startTime_ = engine.clock().time();
     journalStart_ = engine.journal().entries().size();
 }

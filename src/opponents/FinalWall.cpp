@@ -58,7 +58,7 @@ void FinalWall::MoveEnemy(float num, std::function<void()> callback, Ref<Transfo
     }
     const vec3 from = mainObjectHolder->position();
 
-    // 2.
+    // 2. On to the wall of this ratio, a wall's time for each wall up to it.
     if (const int i = WallFor(num); i >= 0) {
         const float k = static_cast<float>(i + 1);
         Fly(vec3(from.x, from.y, WallZ(walls[static_cast<size_t>(i)], from.z)), timeToMoveBetweenOneWall * k,
