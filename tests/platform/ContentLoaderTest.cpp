@@ -391,6 +391,98 @@ TEST_F(ContentLoaderTest, TemplatesNestInstancesAndVariantsOfOtherTemplates) {
     EXPECT_EQ(samplers.size(), 1u);
 }
 
+// A template names objects of the scene it is placed in with paths from "/": each copy finds
+// them in its own scene, while the template's own paths in the same field still name the
+// copy's parts. A template built on such a template carries them on, and a field it writes
+// itself replaces what the inner one left to the scene.
+TEST_F(ContentLoaderTest, TemplatesNameSceneObjectsFromTheSceneTheyArePlacedIn) {
+    Write("templates/rig.json", R"({"template": {"name": "Rig",
+        "components": [{"type": "Sampler", "other": "/Stage/Spot", "receiver": "Rig/Hand", "count": 4,
+                        "fired": [{"target": "/Stage", "component": "Receiver", "op": "Hit"},
+                                  {"target": "Rig/Hand", "component": "Receiver", "op": "TakeInt", "arg": 2}]}],
+        "children": [{"name": "Hand", "components": [{"type": "Receiver",
+                      "hooks": [{"where": "/Stage/Spot", "callBack": [{"target": "Rig/Hand", "component": "Receiver", "op": "Hit"}]}]}]}]}})");
+    Write("templates/bigRig.json", R"({"template": {"name": "BigRig", "instance": "templates/rig.json",
+        "set": {"Sampler": {"other": "BigRig/Hand", "bone": "/Stage"}}}})");
+    Write("templates/holder.json", R"({"template": {"name": "Holder",
+        "children": [{"name": "Inner", "instance": "templates/rig.json"}]}})");
+    Write("scenes/Show.json", R"({"objects": [
+      {"name": "Left", "instance": "templates/rig.json"},
+      {"name": "Stage", "components": [{"type": "Receiver"}], "children": [{"name": "Spot"}]},
+      {"name": "Right", "instance": "templates/rig.json", "set": {"Sampler": {"count": 9}}},
+      {"name": "Big", "instance": "templates/bigRig.json"},
+      {"name": "Box", "instance": "templates/holder.json"}
+    ]})");
+    Load("Show");
+    SceneObject* spot = Find("Stage/Spot");
+    auto* stage = Find("Stage")->GetComponent<Receiver>();
+    for (const char* copy : {"Left", "Right", "Box/Inner"}) {
+        SCOPED_TRACE(copy);
+        auto* s = Find(copy)->GetComponent<Sampler>();
+        auto* hand = Find(std::string(copy) + "/Hand")->GetComponent<Receiver>();
+        EXPECT_EQ(s->other.get(), spot);
+        EXPECT_EQ(s->receiver.get(), hand);
+        ASSERT_EQ(hand->hooks.size(), 1u);
+        EXPECT_EQ(hand->hooks[0].where.get(), spot);
+        const int stageHits = stage->hits;
+        s->fired.Invoke();
+        EXPECT_EQ(stage->hits, stageHits + 1);
+        EXPECT_EQ(hand->lastInt, 2);
+        hand->hooks[0].callBack.Invoke();
+        EXPECT_EQ(hand->hits, 1);
+    }
+    EXPECT_EQ(Find("Left")->GetComponent<Sampler>()->count, 4);
+    EXPECT_EQ(Find("Right")->GetComponent<Sampler>()->count, 9);
+    auto* big = Find("Big")->GetComponent<Sampler>();
+    EXPECT_EQ(big->other.get(), Find("Big/Hand"));
+    EXPECT_EQ(big->bone.get(), &Find("Stage")->transform());
+    EXPECT_EQ(big->receiver.get(), Find("Big/Hand")->GetComponent<Receiver>());
+    // The template itself keeps those fields unread: it belongs to no scene.
+    TemplateRef rig = loader->cache().FindTemplate("templates/rig.json");
+    ASSERT_TRUE(rig);
+    EXPECT_FALSE(rig->root().GetComponent<Sampler>()->other);
+    EXPECT_EQ(rig->root().GetComponent<Sampler>()->fired.wiredCount(), 0u);
+    EXPECT_EQ(loader->ValidateAll(), std::vector<std::string>{});
+}
+
+// A child of an instance named like one that its template gave changes that child: its
+// placement, the fields of its components, more components and children, and so on down;
+// a child of another name is added. The template stays as it was.
+TEST_F(ContentLoaderTest, AnInstanceChangesTheChildrenItsTemplateGaveIt) {
+    Write("templates/frame.json", R"({"template": {"name": "Frame", "children": [
+        {"name": "Track", "position": [0, 0, 1], "components": [{"type": "Sampler", "count": 1, "label": "track"}],
+         "children": [{"name": "End", "components": [{"type": "Sampler", "count": 2}]}]},
+        {"name": "Boss", "components": [{"type": "Receiver", "target": "Frame/Track/End"}]}]}})");
+    Write("scenes/Levels.json", R"({"objects": [
+      {"name": "Level1", "instance": "templates/frame.json", "children": [
+        {"name": "Track", "position": [0, 0, 5], "set": {"Sampler": {"count": 10, "other": "Level1/Boss"}},
+         "components": [{"type": "Receiver"}],
+         "children": [{"name": "End", "set": {"Sampler": {"count": 20}}}, {"name": "Gem"}]},
+        {"name": "Extra", "components": [{"type": "Sampler", "count": 30}]}]},
+      {"name": "Level2", "instance": "templates/frame.json"}
+    ]})");
+    Load("Levels");
+    SceneObject* track = Find("Level1/Track");
+    EXPECT_EQ(track->transform().childCount(), 2u);  // End and the added Gem
+    EXPECT_TRUE(Near(track->transform().localPosition(), {0, 0, 5}));
+    auto* sampler = track->GetComponent<Sampler>();
+    EXPECT_EQ(sampler->count, 10);
+    EXPECT_EQ(sampler->label, "track");
+    EXPECT_EQ(sampler->other.get(), Find("Level1/Boss"));
+    EXPECT_NE(track->GetComponent<Receiver>(), nullptr);
+    EXPECT_EQ(Find("Level1/Track/End")->GetComponent<Sampler>()->count, 20);
+    EXPECT_NE(Find("Level1/Track/Gem"), nullptr);
+    EXPECT_EQ(Find("Level1/Extra")->GetComponent<Sampler>()->count, 30);
+    EXPECT_EQ(Find("Level1/Boss")->GetComponent<Receiver>()->target.get(), Find("Level1/Track/End"));
+    EXPECT_EQ(Find("Level1")->transform().childCount(), 3u);
+    // The other copy and the template are untouched.
+    EXPECT_TRUE(Near(Find("Level2/Track")->transform().localPosition(), {0, 0, 1}));
+    EXPECT_EQ(Find("Level2/Track")->GetComponent<Sampler>()->count, 1);
+    EXPECT_EQ(Find("Level2/Track/End")->GetComponent<Sampler>()->count, 2);
+    EXPECT_EQ(Find("Level2/Track")->GetComponent<Receiver>(), nullptr);
+    EXPECT_EQ(loader->cache().FindTemplate("templates/frame.json")->root().transform().Find("Track")->childCount(), 1u);
+}
+
 TEST_F(ContentLoaderTest, WiredCallsPassConstantAndEventArguments) {
     Write("scenes/Wires.json", R"({"objects": [
       {"name": "Source", "components": [{"type": "Sampler",
@@ -463,6 +555,28 @@ TEST_F(ContentLoaderTest, DamagedContentStopsTheLoadWithOneClearMessage) {
          {{"scenes/Bad.json", R"({"objects": [{"name": "Holder", "components": [{"type": "Sampler", "count": "seven"}]}]})"}},
          "Bad",
          "scenes/Bad.json: Holder: Sampler.count: expected a whole number, got a text"},
+        {"a scene object a template names is missing",
+         {{"templates/rig.json", R"({"template": {"name": "Rig", "components": [{"type": "Sampler", "other": "/Stage"}]}})"},
+          {"scenes/Bad.json", R"({"objects": [{"name": "Holder", "instance": "templates/rig.json"}]})"}},
+         "Bad",
+         "scenes/Bad.json: Holder: Sampler.other: no object \"Stage\" in this scene (\"/Stage\" names an object of the scene) "
+         "(the field is written in templates/rig.json)"},
+        {"a changed child that is an instance",
+         {{"templates/row.json", R"({"template": {"name": "Row", "children": [{"name": "Left"}]}})"},
+          {"scenes/Bad.json", R"({"objects": [{"name": "Row", "instance": "templates/row.json",
+             "children": [{"name": "Left", "instance": "templates/row.json"}]}]})"}},
+         "Bad",
+         "scenes/Bad.json: Row/Left: instance: \"Left\" changes a child the template gave; it cannot be an instance itself"},
+        {"a changed child without the component to set",
+         {{"templates/row.json", R"({"template": {"name": "Row", "children": [{"name": "Left"}]}})"},
+          {"scenes/Bad.json", R"({"objects": [{"name": "Row", "instance": "templates/row.json",
+             "children": [{"name": "Left", "set": {"Sampler": {"count": 1}}}]}]})"}},
+         "Bad",
+         "scenes/Bad.json: Row/Left: set.Sampler: the template's child has no Sampler component"},
+        {"set on an object that is not an instance",
+         {{"scenes/Bad.json", R"({"objects": [{"name": "Plain", "set": {"Sampler": {"count": 1}}}]})"}},
+         "Bad",
+         "scenes/Bad.json: Plain: set: unknown key in an object"},
         {"wrong type inside a list",
          {{"scenes/Bad.json", R"({"objects": [{"name": "Holder", "components": [{"type": "Sampler", "numbers": [1, 2.5]}]}]})"}},
          "Bad",

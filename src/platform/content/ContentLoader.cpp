@@ -53,6 +53,7 @@ void AddContentTypes(Registry& registry) {
 struct ContentLoader::Target {
     Scene* scene = nullptr;
     Template* tmpl = nullptr;
+    std::vector<SceneBinding>* bindings = nullptr;  // the template's, while one is built
     SceneObject* Create(const std::string& name, Transform* parent) const {
         if (scene) return scene->CreateObject(name, parent);
         return tmpl->CreateObject(name, parent);
@@ -66,6 +67,11 @@ struct ContentLoader::Pending {
     const json* fields;
     bool componentEntry;  // a "components" entry (its "type" and "enabled" are not fields)
     std::string objectPath;  // of the component's object, for messages
+    // A template's scene binding read in a scene: the copy of the object its template paths
+    // start from, and the name they give it.
+    SceneObject* instanceRoot = nullptr;
+    std::string instanceRootName;
+    const std::string* bindingFile = nullptr;  // the template file that wrote the fields
 };
 
 namespace {
@@ -234,23 +240,31 @@ SceneObject* ContentLoader::BuildObject(const json& j, Target& target, const Pla
         // Faults in the template are reported at the instance's own path.
         ctx.SetObjectPath(path);
         ctx.SetField("instance");
-        std::string path = codec::ReadPath(j["instance"], ctx, "a template path");
-        if (path.empty()) ctx.Fail("a template instance needs a template path");
-        TemplateRef t = ctx.LoadTemplate(path);
+        if (at.changes) ctx.Fail("\"" + name + "\" changes a child the template gave; it cannot be an instance itself");
+        std::string file = codec::ReadPath(j["instance"], ctx, "a template path");
+        if (file.empty()) ctx.Fail("a template instance needs a template path");
+        TemplateRef t = ctx.LoadTemplate(file);
         o = existing ? existing : target.Create(name, parent);
         RemapContext map;
         CopyInto(t->root(), *o, at.depth, target, map, ctx);
         RemapCopies(map, registry_);
         o->SetName(name);
+        BindCopy(*t, map, target, path, pending);
     } else {
         o = existing ? existing : target.Create(name, parent);
         o->SetName(name);
     }
     ctx.SetObjectPath(path);
+    // An instance, and a child of its copy that it changes, may set fields of their components.
+    const bool mayChange = isInstance || at.changes;
     if (isInstance)
         CheckKeys(j, {"instance", "name", "active", "tag", "layer", "position", "rotation", "scale", "set",
                       "components", "children"},
                   ctx, "a template instance");
+    else if (at.changes)
+        CheckKeys(j, {"name", "active", "tag", "layer", "position", "rotation", "scale", "set", "components",
+                      "children"},
+                  ctx, "a change of a template's child");
     else
         CheckKeys(j, {"name", "active", "tag", "layer", "position", "rotation", "scale", "components", "children"},
                   ctx, "an object");
@@ -277,7 +291,7 @@ SceneObject* ContentLoader::BuildObject(const json& j, Target& target, const Pla
                 comp->SetEnabled(enabled);
             }
             Component* raw = o->Attach(std::move(comp));
-            pending.push_back({raw, info, &c, true, path});
+            pending.push_back({raw, info, &c, true, path, nullptr, "", nullptr});
         }
     }
     if (auto it = j.find("set"); it != j.end()) {
@@ -289,35 +303,93 @@ SceneObject* ContentLoader::BuildObject(const json& j, Target& target, const Pla
             if (!info || info->kind != TypeInfo::Kind::Component)
                 ctx.Fail("unknown component class \"" + s.key() + "\"");
             Component* c = LoadContext::FindComponent(*o, *info);
-            if (!c) ctx.Fail("the instance has no " + s.key() + " component");
+            if (!c) ctx.Fail(std::string(isInstance ? "the instance" : "the template's child") + " has no " + s.key() +
+                             " component");
             if (!s.value().is_object()) ctx.FailType("an object of fields", s.value());
-            pending.push_back({c, info, &s.value(), false, path});
+            pending.push_back({c, info, &s.value(), false, path, nullptr, "", nullptr});
         }
     }
     if (auto it = j.find("children"); it != j.end()) {
         ctx.SetField("children");
         if (!it->is_array()) ctx.FailType("a list of objects", *it);
+        // The children the copy brought from its template: a child named like one of them
+        // changes it; any other is added.
+        const std::vector<Transform*> copied = mayChange ? o->transform().children() : std::vector<Transform*>();
         for (size_t i = 0; i < it->size(); ++i) {
             ctx.SetObjectPath(path);
             ctx.SetField("children[" + std::to_string(i) + "]");
             if (at.depth >= kMaxObjectDepth) FailTooDeep(ctx, "objects nest");
-            BuildObject((*it)[i], target, Place{&o->transform(), path, at.depth + 1, nullptr}, ctx, pending);
+            const json& child = (*it)[i];
+            SceneObject* changed = nullptr;
+            if (auto n = child.is_object() ? child.find("name") : child.end(); n != child.end() && n->is_string())
+                for (Transform* c : copied)
+                    if (c->object().name() == n->get_ref<const std::string&>()) {
+                        changed = &c->object();
+                        break;
+                    }
+            BuildObject(child, target, Place{&o->transform(), path, at.depth + 1, changed, changed != nullptr}, ctx,
+                        pending);
         }
     }
     ctx.SetField("");
     return o;
 }
 
-void ContentLoader::ReadFields(const Pending& p, LoadContext& ctx) const {
+void ContentLoader::ReadFields(const Pending& p, Target& target, LoadContext& ctx) const {
     ctx.SetObjectPath(p.objectPath);
+    if (p.instanceRoot) ctx.SetInstanceRoot(p.instanceRoot, p.instanceRootName);
     for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
         if (p.componentEntry && (it.key() == "type" || it.key() == "enabled")) continue;
         ctx.SetField(p.info->name + "." + it.key());
         const FieldInfo* f = p.info->FindField(it.key());
         if (!f) ctx.Fail("unknown field \"" + it.key() + "\" of " + p.info->name + " (its fields: " + FieldNames(*p.info) + ")");
-        f->read(p.component, it.value(), ctx);
+        if (!target.bindings) {
+            if (!p.bindingFile) {
+                f->read(p.component, it.value(), ctx);
+                continue;
+            }
+            try {
+                f->read(p.component, it.value(), ctx);
+            } catch (const ContentError& e) {
+                throw ContentError(e.file(), e.objectPath(), e.field(),
+                                   e.message() + " (the field is written in " + *p.bindingFile + ")");
+            }
+            continue;
+        }
+        // In a template, what this file writes replaces what a template inside it left to the scene.
+        std::vector<SceneBinding>& bindings = *target.bindings;
+        bindings.erase(std::remove_if(bindings.begin(), bindings.end(),
+                                      [&](const SceneBinding& b) {
+                                          return b.component == p.component && b.fields.contains(it.key());
+                                      }),
+                       bindings.end());
+        try {
+            f->read(p.component, it.value(), ctx);
+        } catch (const ScenePathInTemplate&) {
+            bindings.push_back({p.component, p.info, json{{it.key(), it.value()}}, &target.tmpl->root(),
+                                target.tmpl->root().name(), p.objectPath, ctx.file()});
+        }
     }
+    if (p.instanceRoot) ctx.SetInstanceRoot(nullptr, "");
     ctx.SetField("");
+}
+
+void ContentLoader::BindCopy(const Template& t, const RemapContext& map, Target& target, const std::string& path,
+                             std::vector<Pending>& pending) const {
+    auto found = sceneBindings_.find(&t);
+    if (found == sceneBindings_.end()) return;
+    for (const SceneBinding& b : found->second) {
+        Component* c = map.Map(b.component);
+        SceneObject* root = map.Map(b.root);
+        if (!c || !root) continue;
+        // The binding's object, now under the copy: the instance's path and the rest of its own.
+        const size_t slash = b.objectPath.find('/');
+        const std::string at = slash == std::string::npos ? path : path + b.objectPath.substr(slash);
+        if (target.bindings)
+            target.bindings->push_back({c, b.info, b.fields, root, b.rootName, at, b.file});
+        else
+            pending.push_back({c, b.info, &b.fields, false, at, root, b.rootName, &b.file});
+    }
 }
 
 // ---------------------------------------------------------------- scenes
@@ -339,7 +411,7 @@ void ContentLoader::BuildSceneFile(const std::string& file, Scene& into) {
         ctx.SetField("objects[" + std::to_string(i) + "]");
         BuildObject(objects[i], target, Place{}, ctx, pending);
     }
-    for (const Pending& p : pending) ReadFields(p, ctx);
+    for (const Pending& p : pending) ReadFields(p, target, ctx);
 }
 
 std::string ContentLoader::BuildScene(const std::string& name, Scene& into) {
@@ -380,11 +452,17 @@ TemplateRef ContentLoader::BuildTemplateFile(const std::string& path) {
     CheckKeys(j, {"template"}, ctx, "a template file");
     auto t = std::make_shared<Template>(path);
     ctx.SetTemplateRoot(&t->root());
-    Target target{nullptr, t.get()};
+    std::vector<SceneBinding> bindings;
+    Target target{nullptr, t.get(), &bindings};
     std::vector<Pending> pending;
     ctx.SetField("template");
-    BuildObject(j["template"], target, Place{nullptr, "", 1, &t->root()}, ctx, pending);
-    for (const Pending& p : pending) ReadFields(p, ctx);
+    try {
+        BuildObject(j["template"], target, Place{nullptr, "", 1, &t->root()}, ctx, pending);
+        for (const Pending& p : pending) ReadFields(p, target, ctx);
+    } catch (const ScenePathInTemplate& e) {
+        ctx.Fail("\"" + e.path + "\" names an object of a scene, which only a component's field can do");
+    }
+    if (!bindings.empty()) sceneBindings_[t.get()] = std::move(bindings);
     cache_.PutTemplate(path, t);
     return t;
 }

@@ -8,6 +8,7 @@
 // built (with its class's defaults), then the fields are read, so references
 // may point at objects further down the file. The first fault stops the load
 // with one message, "file: object path: field: what is wrong".
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,12 +80,26 @@ private:
     struct Target;
     struct Pending;
     // Where an object read from a file goes: under `parent` (whose path is `parentPath`)
-    // at `depth`, or into `existing` (a template's root).
+    // at `depth`, or into `existing`: a template's root, or (with `changes`) a child that an
+    // instance copied from its template and that the object read changes.
     struct Place {
         Transform* parent = nullptr;
         std::string parentPath;
         int depth = 1;
         SceneObject* existing = nullptr;
+        bool changes = false;
+    };
+    // A field of a template component that names scene objects ("/HUD/GemPanel"): read when
+    // the template is placed in a scene, with the template's own paths (starting with
+    // `rootName`) taken from `root`, the object they started from in the template.
+    struct SceneBinding {
+        const Component* component;
+        const TypeInfo* info;
+        nlohmann::json fields;  // {field: value}
+        const SceneObject* root;
+        std::string rootName;
+        std::string objectPath;  // of the component's object in the template, for messages
+        std::string file;        // the template file that wrote the field
     };
     // Reads and parses a file; throws ContentError (at `from` when given).
     nlohmann::json ReadFile(const std::string& path, const LoadContext* from) const;
@@ -95,7 +110,13 @@ private:
     SceneObject* BuildObject(const nlohmann::json& j, Target& target, const Place& at, LoadContext& ctx,
                              std::vector<Pending>& pending);
     void ReadPlacement(const nlohmann::json& j, SceneObject& o, LoadContext& ctx) const;
-    void ReadFields(const Pending& p, LoadContext& ctx) const;
+    // Reads the fields of a pending component; in a template, a field that names scene objects
+    // becomes one of the template's scene bindings instead.
+    void ReadFields(const Pending& p, Target& target, LoadContext& ctx) const;
+    // The scene bindings of a template instance just copied (with `map`): read in a scene,
+    // carried over to the template being built otherwise.
+    void BindCopy(const Template& t, const RemapContext& map, Target& target, const std::string& path,
+                  std::vector<Pending>& pending) const;
     // Copies a template's tree into `dst` (at `depth`), failing at `ctx` when it would nest too deep.
     void CopyInto(const SceneObject& src, SceneObject& dst, int depth, Target& target, RemapContext& map,
                   const LoadContext& ctx) const;
@@ -105,6 +126,8 @@ private:
     const Registry& registry_;
     std::string root_;
     AssetCache cache_;
+    // The scene bindings of each template loaded (their components and roots in its tree).
+    std::map<const Template*, std::vector<SceneBinding>> sceneBindings_;
 };
 
 }  // namespace gr

@@ -36,24 +36,31 @@ LoadContext::LoadContext(const Registry& registry, std::string file, AssetCache*
 
 SceneObject* LoadContext::FindObject(std::string_view path) const {
     if (path.empty()) return nullptr;
-    if (scene_) return scene_->Find(path);
+    if (path[0] == '/') return scene_ && path.size() > 1 ? scene_->Find(path.substr(1)) : nullptr;
     if (templateRoot_) {
+        const std::string_view rootName = templateRootName_.empty() ? templateRoot_->name() : templateRootName_;
         size_t slash = path.find('/');
-        if (path.substr(0, slash) != templateRoot_->name()) return nullptr;
+        if (path.substr(0, slash) != rootName) return nullptr;
         if (slash == std::string_view::npos) return templateRoot_;
         Transform* t = templateRoot_->transform().Find(path.substr(slash + 1));
         return t ? &t->object() : nullptr;
     }
+    if (scene_) return scene_->Find(path);
     return nullptr;
 }
 
 SceneObject* LoadContext::ResolveObject(const std::string& path) const {
     if (!scene_ && !templateRoot_) Fail("\"" + path + "\": an asset cannot refer to scene objects");
+    const bool fromScene = !path.empty() && path[0] == '/';
+    if (fromScene && !scene_) throw ScenePathInTemplate{path};
     SceneObject* o = FindObject(path);
     if (!o) {
-        if (templateRoot_)
-            Fail("no object \"" + path + "\" in this template (paths start with the template's root, \"" +
-                 templateRoot_->name() + "\")");
+        if (fromScene) Fail("no object \"" + path.substr(1) + "\" in this scene (\"" + path + "\" names an object of the scene)");
+        if (templateRoot_) {
+            const std::string& rootName = templateRootName_.empty() ? templateRoot_->name() : templateRootName_;
+            Fail("no object \"" + path + "\" in this template (paths start with the template's root, \"" + rootName +
+                 "\"; a path starting with \"/\" names an object of the scene it is placed in)");
+        }
         Fail("no object \"" + path + "\" in this scene");
     }
     return o;

@@ -20,7 +20,10 @@
 //   Event<>, Event<A>                   a list of wired calls (see Codec<Event<...>>)
 //
 // Object paths are names from the root of the file being read: a scene's root
-// objects, or a template's root object (whose name starts every path).
+// objects, or a template's root object (whose name starts every path). A path
+// that starts with "/" names an object of the scene from its roots
+// ("/HUD/GemPanel"), also in a template: such a field is read when the
+// template is placed in a scene.
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -73,6 +76,12 @@ private:
 
 class LoadContext;
 
+// Thrown while a template is read, by a field that names a scene object ("/HUD"): the
+// content loader reads that field again once the template is placed in a scene.
+struct ScenePathInTemplate {
+    std::string path;
+};
+
 // Loads the templates and assets that fields name (the content loader).
 class ContentSource {
 public:
@@ -119,15 +128,25 @@ public:
     void SetSceneRoot(const Scene* scene) {
         scene_ = scene;
         templateRoot_ = nullptr;
+        templateRootName_.clear();
     }
     // ...or at this template root (its name is the first part of every path).
     void SetTemplateRoot(SceneObject* root) {
         templateRoot_ = root;
+        templateRootName_.clear();
         scene_ = nullptr;
+    }
+    // A template's field read in a scene: paths starting with `name` (the template's root as
+    // its file names it) start at `root` (its copy); paths starting with "/" at the scene's
+    // roots. Without a root, back to the scene alone.
+    void SetInstanceRoot(SceneObject* root, std::string name) {
+        templateRoot_ = root;
+        templateRootName_ = root ? std::move(name) : std::string();
     }
     // The object at a path from the root; nullptr when absent.
     SceneObject* FindObject(std::string_view path) const;
-    // The object at a path from the root; fails when absent.
+    // The object at a path from the root; fails when absent. In a template being read, a path
+    // starting with "/" throws ScenePathInTemplate.
     SceneObject* ResolveObject(const std::string& path) const;
     // The component of the registered class `type` on `o` (exact class or same name); nullptr when none.
     static Component* FindComponent(const SceneObject& o, const TypeInfo& type);
@@ -152,6 +171,7 @@ private:
     std::string field_;
     const Scene* scene_ = nullptr;
     SceneObject* templateRoot_ = nullptr;
+    std::string templateRootName_;  // when set, the name paths use for templateRoot_
 };
 
 // Writing fields back (editing mode): object paths relative to the root,
