@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -19,6 +20,16 @@ namespace gr {
 namespace fs = std::filesystem;
 
 namespace {
+
+// Numbers of seconds and frames: "nan" and "inf" read as numbers but would run forever.
+const CLI::Validator kFinite(
+    [](std::string& text) {
+        char* end = nullptr;
+        const double v = std::strtod(text.c_str(), &end);
+        return end != text.c_str() && !std::isfinite(v) ? std::string("expected a finite number, got ") + text
+                                                         : std::string();
+    },
+    "FINITE");
 
 std::string Env(const char* name) {
     const char* v = std::getenv(name);
@@ -76,6 +87,7 @@ int Program::Run(int argc, const char* const* argv) {
     app.add_flag("--headless", headless, "Play without a window (also whenever no display is available)");
     app.add_option("--seed", play.seed, "Seed of the game's random source")->capture_default_str();
     app.add_option("--fps", play.fps, "Frames per second; each frame is exactly 1/F real seconds")
+        ->check(kFinite)
         ->check(CLI::Range(1.0, 10000.0))
         ->capture_default_str();
     app.add_option("--content", play.contentDir, "Content folder (default $GR_CONTENT or the built-in one)");
@@ -86,6 +98,7 @@ int Program::Run(int argc, const char* const* argv) {
         ->check(CLI::ExistingFile);
     app.add_flag("--bot", play.bot, "Let the bot play");
     app.add_option("--max-seconds", play.maxSeconds, "Stop after this many real seconds of game clock")
+        ->check(kFinite)
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
     app.add_option("--until", until,
@@ -108,6 +121,7 @@ int Program::Run(int argc, const char* const* argv) {
     CLI::Option* adSeconds =
         app.add_option("--ad-seconds", play.adSeconds,
                        "Real seconds until an advertisement closes (default 2 in the window, 0 headless)")
+            ->check(kFinite)
             ->check(CLI::NonNegativeNumber);
     std::string sizeText;
     app.add_option("--size", sizeText, "Screen size WxH in pixels (default 540x960 in the window, 1080x1920 headless)")
@@ -123,6 +137,7 @@ int Program::Run(int argc, const char* const* argv) {
     WindowOptions window;
     app.add_option("--speed", window.speed,
                    "In the window: game seconds per wall-clock second (0: as fast as frames can be drawn)")
+        ->check(kFinite)
         ->check(CLI::NonNegativeNumber)
         ->capture_default_str();
     app.add_option("--screenshot", window.screenshotFiles,
@@ -130,6 +145,7 @@ int Program::Run(int argc, const char* const* argv) {
         ->allow_extra_args(false);
     app.add_option("--screenshot-at", window.screenshotAt,
                    "In the window: write a picture at this many real seconds since launch (repeatable)")
+        ->check(kFinite)
         ->check(CLI::NonNegativeNumber)
         ->allow_extra_args(false);
     app.add_option("--log", play.logDestination, "Write the engine log to a file, or - for standard output");

@@ -54,7 +54,7 @@ void Collect(SceneObject& o, const char* typeName, std::vector<Component*>& out)
 // The scene table of one SceneLoader, as written in content.
 void CheckSceneTable(const Component& loader, const Registry& registry, const Scene& scene,
                      const ContentLoader& content, const std::string& file, std::vector<std::string>& problems) {
-    const std::string where = file + ": " + loader.object().path() + ": SceneLoader.loadingData";
+    const std::string where = ContentError::Format(file, loader.object().path(), "SceneLoader.loadingData", "");
     const TypeInfo* info = registry.Of(loader);
     const FieldInfo* field = info ? info->FindField("loadingData") : nullptr;
     if (!field) {
@@ -100,7 +100,7 @@ std::string Line(const std::string& file, const std::string& path, const std::st
     return ContentError::Format(file, path, field, problem);
 }
 
-std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+std::string Quoted(const std::string& s) { return ContentError::Quote(s); }
 
 // Whether a template's root carries a component of class T; `what` names it in the problem.
 template <class T>
@@ -430,7 +430,8 @@ std::vector<std::string> ValidateCommand::Problems(const std::string& contentDir
 
 int ValidateCommand::Run(const std::string& contentDir, std::ostream& out) {
     const std::vector<std::string> problems = Problems(contentDir);
-    for (const std::string& line : problems) out << line << '\n';
+    // One line per problem, whatever the names in it hold.
+    for (const std::string& line : problems) out << ContentError::EscapeControls(line) << '\n';
     if (!problems.empty()) return 1;
     out << "content ok\n";
     return 0;

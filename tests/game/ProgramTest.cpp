@@ -375,6 +375,9 @@ TEST_F(ProgramTest, BadOptionsExitWithTwo) {
              {"--size", "540"}, {"--size", "0x960"}, {"--size", "540x960x2"}, {"--speed", "-1"},
              {"--screenshot-at", "2", "--screenshot-at", "1"},
              {"--screenshot", "a.png", "--screenshot", "b.png", "--screenshot-at", "1"},
+             // Numbers that are not finite would run forever.
+             {"--fps", "nan"}, {"--max-seconds", "nan"}, {"--max-seconds", "inf"}, {"--ad-seconds", "nan"},
+             {"--speed", "nan"}, {"--screenshot-at", "nan"},
              {"store"}, {"store", "get"}, {"store", "set", "level"}}) {
         SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
         Result r = Run(args);

@@ -457,6 +457,10 @@ TEST_P(ValidateBrokenTest, SaysWhatIsWrong) {
     EXPECT_EQ(ValidateCommand::Problems(dir.string()), GetParam().lines);
     std::ostringstream out;
     EXPECT_EQ(ValidateCommand::Run(dir.string(), out), 1);
+    // One line per problem.
+    const std::string printed = out.str();
+    EXPECT_EQ(static_cast<size_t>(std::count(printed.begin(), printed.end(), '\n')), GetParam().lines.size())
+        << printed;
 }
 
 const BrokenCase kBroken[] = {
@@ -596,6 +600,15 @@ const BrokenCase kBroken[] = {
       {"characters/other.json", Character("other", R"([{"id": 1, "objectToSpawn": "templates/form.json"}])")}},
      {"scenes/Play.json: Pick: ChangeCharacter.initialCharacter: \"other\" is not in the game controller's "
       "listOfCharacters; selecting it would not make it the current character"}},
+    // One line per problem, whatever a name holds: names with line breaks are quoted.
+    {"NamesWithLineBreaks",
+     {{"scenes/Play.json", PlayWith({{R"("name": "Grunt")", R"("name": "Grunt\nTwo")"},
+                                     {R"("playerLevel": 3)", R"("playerLevel": 4)"}})},
+      {"characters/hero2.json", Character("her\\no\\tlockstate", R"([{"id": 1, "objectToSpawn": "templates/form.json"}])")}},
+     {"characters/hero2.json: CharacterLevelUpData.characterID: \"her\\no\\tlockstate\" ends in \"lockstate\", the "
+      "suffix of the ownership keys",
+      "scenes/Play.json: \"Level1/Grunt\\nTwo\": Enemy.levelUpCharater: no entry has the id 4 (the enemy's "
+      "playerLevel); an enemy takes the entry of exactly its level, so it shows no form and no badge"}},
     {"EmptySceneTable",
      {{"scenes/Loading.json", R"({"objects": [{"name": "Loader", "components": [{"type": "SceneLoader"}]}]})"}},
      {"scenes/Loading.json: Loader: SceneLoader.loadingData: the scene table is empty; it needs at least one row "

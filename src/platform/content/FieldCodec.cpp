@@ -24,7 +24,33 @@ std::string ContentError::Format(const std::string& file, const std::string& obj
     for (const std::string* part : {&file, &objectPath, &field, &message}) {
         if (part->empty()) continue;
         if (!out.empty()) out += ": ";
-        out += *part;
+        out += part == &message ? EscapeControls(*part) : OneLine(*part);
+    }
+    return out;
+}
+
+std::string ContentError::Quote(const std::string& text) {
+    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+namespace {
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20; }
+}  // namespace
+
+std::string ContentError::OneLine(const std::string& text) {
+    return std::none_of(text.begin(), text.end(), IsControl) ? text : Quote(text);
+}
+
+std::string ContentError::EscapeControls(const std::string& text) {
+    if (std::none_of(text.begin(), text.end(), IsControl)) return text;
+    std::string out;
+    for (char c : text) {
+        if (!IsControl(c)) {
+            out += c;
+            continue;
+        }
+        const std::string quoted = Quote(std::string(1, c));  // "\n", "\u0001", ...
+        out += quoted.substr(1, quoted.size() - 2);
     }
     return out;
 }

@@ -59,7 +59,9 @@ class AssetCache;
 class Scene;
 
 // A fault in content: where it is and what is wrong. what() reads
-// "file: object path: field: message" (empty parts left out).
+// "file: object path: field: message" (empty parts left out), always one line:
+// a file name or object path holding a line break or another control
+// character is written quoted, with its escapes ("\"Level1/Gate\\nA\"").
 class ContentError : public std::runtime_error {
 public:
     ContentError(std::string file, std::string objectPath, std::string field, std::string message);
@@ -69,6 +71,12 @@ public:
     const std::string& message() const { return message_; }
     static std::string Format(const std::string& file, const std::string& objectPath, const std::string& field,
                               const std::string& message);
+    // A text in double quotes, with JSON's escapes for quotes, backslashes and control characters.
+    static std::string Quote(const std::string& text);
+    // The text as it stands, or quoted when it holds a control character (a line break).
+    static std::string OneLine(const std::string& text);
+    // The text with its control characters written as JSON escapes ("\\n"), nothing else changed.
+    static std::string EscapeControls(const std::string& text);
 
 private:
     std::string file_, objectPath_, field_, message_;
