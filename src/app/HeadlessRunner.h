@@ -16,7 +16,8 @@ class Scene;
 class HeadlessRunner {
 public:
     // Runs a whole play; returns the exit code: 0 after a run (summary
-    // printed), 1 when the first scene (or the data folder) cannot be had,
+    // printed), 1 when the first scene (or the data folder) cannot be had or
+    // (summary printed) when a scene the game asked for could not be loaded,
     // 2 for a bad input script or log destination. Messages go to `err`.
     static int Run(const PlayOptions& options, std::ostream& out, std::ostream& err);
 

@@ -34,6 +34,7 @@ void PlaySession::Detach() {
     engine_->SetSceneBuilder({});
     engine_->onSceneLoaded = {};
     engine_->onSceneLeaving = {};
+    engine_->onSceneLoadFailed = {};
     engine_->draw = {};
 }
 
@@ -134,6 +135,10 @@ int PlaySession::Open(const std::function<void(Engine&)>& beforeLoad) {
         until_.SceneLoaded(HeadlessRunner::SceneHolds(engine_->activeScene(), "Gamemanager"), engine_->journal());
         if (options_.bot) bot_.SceneLoaded(*engine_);
     };
+    engine.onSceneLoadFailed = [this](const std::string& name, const std::string& why) {
+        loadFailure_ = "the scene \"" + name + "\" could not be loaded: " + why;
+        err_ << "gaterun: " << loadFailure_ << '\n';
+    };
     if (beforeLoad) beforeLoad(engine);
 
     error = engine.LoadSceneNow(firstScene);
@@ -148,7 +153,7 @@ int PlaySession::Open(const std::function<void(Engine&)>& beforeLoad) {
 double PlaySession::nextFrameTime() const { return engine_->clock().realtimeSinceStartup() + frameSeconds(); }
 
 bool PlaySession::Done() const {
-    return quit_ || until_.hit() ||
+    return quit_ || until_.hit() || stoppedByFailure() ||
            engine_->clock().realtimeSinceStartup() + kEpsilon >= options_.maxSeconds;
 }
 
@@ -188,7 +193,10 @@ void PlaySession::Quit() {
 }
 
 int PlaySession::Finish(std::ostream& out) {
-    summary_.SetStoppedBy(until_.hit() ? "until:" + until_.hit()->text : (quit_ ? "quit" : "max-seconds"),
+    summary_.SetStoppedBy(until_.hit()        ? "until:" + until_.hit()->text
+                          : quit_             ? "quit"
+                          : stoppedByFailure() ? "scene-load-failed"
+                                               : "max-seconds",
                           until_.hitAtSceneLoad());
     // After the last save the store's keys are what the file holds.
     engine_->store().Save();
@@ -200,7 +208,7 @@ int PlaySession::Finish(std::ostream& out) {
     out << result.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     out.flush();
     Detach();
-    return 0;
+    return loadFailure_.empty() ? 0 : 1;
 }
 
 }  // namespace gr

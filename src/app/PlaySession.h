@@ -57,6 +57,8 @@ struct PlayOptions {
     vec2 screenSize{1080, 1920};       // pixels the game starts with (a script may say otherwise)
     bool showsSettings = false;        // the settings panel stays shown until closed (the window)
     std::string recordFile;            // the play recorded as an input script, "" for none
+    bool stopsOnLoadFailure = true;    // a scene that cannot be loaded ends the play (headless);
+                                       // false: it goes on, showing loadFailure() (the window)
 };
 
 class PlaySession {
@@ -73,8 +75,9 @@ public:
     // scene loads (the window hooks its drawing there).
     int Open(const std::function<void(Engine&)>& beforeLoad = {});
 
-    // Whether the play is over: an until event happened, the time ran out, or
-    // the player quit (a quit action, or Quit()).
+    // Whether the play is over: an until event happened, the time ran out,
+    // the player quit (a quit action, or Quit()), or a scene the game asked for
+    // could not be loaded (unless the options say to go on).
     bool Done() const;
     // One frame: the script's due actions (a quit ends the play here), the
     // live actions handed in since the last frame, the bot, the pointer on the
@@ -86,8 +89,13 @@ public:
     // play is over before the next frame.
     void Quit();
     // Saves the store, writes the recording (if asked for) and prints the
-    // summary; returns 0.
+    // summary; returns 0, or 1 when a scene the game asked for could not be loaded.
     int Finish(std::ostream& out);
+    // What kept the game from the scene it asked for ("the scene \"Meadow\" could not be
+    // loaded: ..."), told on the error stream when it happened; "" while every load worked.
+    // The game stays on the scene it had (the loading screen at launch): the window shows
+    // this on an error screen.
+    const std::string& loadFailure() const { return loadFailure_; }
 
     // Real seconds of the next frame's end: the time stamp of actions applied now.
     double nextFrameTime() const;
@@ -106,6 +114,7 @@ public:
 
 private:
     void Detach();
+    bool stoppedByFailure() const { return options_.stopsOnLoadFailure && !loadFailure_.empty(); }
 
     PlayOptions options_;
     std::ostream& err_;
@@ -127,6 +136,7 @@ private:
     Bot bot_;
     UiInput ui_;
     bool quit_ = false;
+    std::string loadFailure_;
 };
 
 }  // namespace gr

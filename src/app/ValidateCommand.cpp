@@ -425,6 +425,13 @@ std::vector<std::string> ValidateCommand::Problems(const std::string& contentDir
         return problems;
     }
     for (Component* c : loaders) CheckSceneTable(*c, registry, scene, loader, file, problems);
+    // The loading screen starts the load of the first gameplay scene; without one the game stays here.
+    std::vector<Component*> screens;
+    for (SceneObject* root : scene.roots()) Collect(*root, "LoadingScene", screens);
+    if (std::none_of(screens.begin(), screens.end(),
+                     [](const Component* c) { return c->enabled() && c->object().activeInHierarchy(); }))
+        problems.push_back(file + ": the loading scene has no active LoadingScene (the loading screen); nothing "
+                                  "would load the gameplay scene");
     return problems;
 }
 

@@ -460,6 +460,43 @@ TEST_F(ProgramTest, AFirstSceneThatCannotBeLoadedExitsWithOne) {
     }
 }
 
+TEST_F(ProgramTest, AGameplaySceneThatCannotBeLoadedEndsTheRunWithOne) {
+    struct Case {
+        const char* name;
+        std::string rows;     // the scene table
+        std::string actions;  // the input script
+        std::vector<std::string> loads;
+    };
+    const char* broken = R"({"objects": [{"name": "Game", "components": [{"type": "Gamemanagr"}]}]})";
+    const Case cases[] = {
+        // The loading screen's load in the background.
+        {"the first gameplay scene", R"([{"maxLevel": 1000, "sceneName": "Broken"}])", "[]", {"Loading"}},
+        // The scene chooser's load after a win moved the level into the next row.
+        {"the scene after a win",
+         R"([{"maxLevel": 1, "sceneName": "Play"}, {"maxLevel": 1000, "sceneName": "Broken"}])",
+         R"([{"t": 0.5, "click": "WinButton"}, {"t": 1.0, "click": "ReloadButton"}])", {"Loading", "Play"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir / "content");
+        fs::remove_all(data);
+        fs::path content = FixtureCopy();
+        std::string loading = ReadFile(content / "scenes" / "Loading.json");
+        const std::string rows = R"([{"maxLevel": 1000, "sceneName": "Play"}])";
+        loading.replace(loading.find(rows), rows.size(), c.rows);
+        WriteFile(content / "scenes" / "Loading.json", loading);
+        WriteFile(content / "scenes" / "Broken.json", broken);
+        Result r = Play({"--input", Script(c.actions), "--max-seconds", "30"}, content);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, "gaterun: the scene \"Broken\" could not be loaded: scenes/Broken.json: Game: components[0]: "
+                         "unknown component class \"Gamemanagr\"\n");
+        json summary = json::parse(r.out);
+        EXPECT_EQ(summary["stoppedBy"], "scene-load-failed");
+        EXPECT_EQ(summary["sceneLoads"], json(c.loads));
+        EXPECT_LT(summary["seconds"].get<double>(), 5);
+    }
+}
+
 TEST_F(ProgramTest, ADataFolderThatCannotBeMadeExitsWithOne) {
     WriteFile(dir / "file", "not a folder");
     data = dir / "file" / "data";
@@ -521,7 +558,7 @@ TEST_F(ProgramTest, ValidateNamesEveryProblemOfABrokenContentFolder) {
         std::vector<std::string> lines;
     };
     const std::string loader = R"({"objects": [{"name": "SceneLoader", "components": [
-        {"type": "SceneLoader", "loadingData": ROWS}]}]})";
+        {"type": "SceneLoader", "loadingData": ROWS}, {"type": "LoadingScene"}]}]})";
     auto withRows = [&](const std::string& rows) {
         std::string s = loader;
         s.replace(s.find("ROWS"), 4, rows);

@@ -373,7 +373,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, ShippedGameplayTest, ::testing::ValuesIn(kScene
 const std::map<std::string, std::string> kValid = {
     {"game.json", R"({"firstScene": "Loading"})"},
     {"scenes/Loading.json", R"({"objects": [{"name": "Loader", "components": [
-        {"type": "SceneLoader", "loadingData": [{"maxLevel": 10, "sceneName": "Play"}]}]}]})"},
+        {"type": "SceneLoader", "loadingData": [{"maxLevel": 10, "sceneName": "Play"}]}, {"type": "LoadingScene"}]}]})"},
     {"scenes/Play.json", R"({"objects": [
         {"name": "Game", "components": [{"type": "Gamemanager", "flyingImage": "templates/gemImage.json",
                                           "listOfCharacters": ["characters/hero.json"]}]},
@@ -610,9 +610,19 @@ const BrokenCase kBroken[] = {
       "scenes/Play.json: \"Level1/Grunt\\nTwo\": Enemy.levelUpCharater: no entry has the id 4 (the enemy's "
       "playerLevel); an enemy takes the entry of exactly its level, so it shows no form and no badge"}},
     {"EmptySceneTable",
-     {{"scenes/Loading.json", R"({"objects": [{"name": "Loader", "components": [{"type": "SceneLoader"}]}]})"}},
+     {{"scenes/Loading.json",
+       R"({"objects": [{"name": "Loader", "components": [{"type": "SceneLoader"}, {"type": "LoadingScene"}]}]})"}},
      {"scenes/Loading.json: Loader: SceneLoader.loadingData: the scene table is empty; it needs at least one row "
       "(maxLevel, sceneName)"}},
+    // Without a loading screen nothing loads the first gameplay scene: none, one switched off, one on an
+    // inactive object.
+    {"LoadingSceneWithoutLoadingScreen",
+     {{"scenes/Loading.json", R"({"objects": [
+        {"name": "Loader", "components": [{"type": "SceneLoader", "loadingData": [{"maxLevel": 10, "sceneName": "Play"}]},
+                                          {"type": "LoadingScene", "enabled": false}]},
+        {"name": "Screen", "active": false, "components": [{"type": "LoadingScene"}]}]})"}},
+     {"scenes/Loading.json: the loading scene has no active LoadingScene (the loading screen); nothing would load "
+      "the gameplay scene"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ValidateBrokenTest, ::testing::ValuesIn(kBroken),

@@ -2,6 +2,7 @@
 // references, destruction, instantiation and scene loads.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -346,6 +347,39 @@ TEST_F(EngineTest, AFailedLoadKeepsTheCurrentSceneAndSaysSo) {
     EXPECT_EQ(engine.activeScene().name(), "good");
     EXPECT_TRUE(engine.log().ContainsWarning(
         "Scene \"broken\" could not be loaded: scenes/broken.json: unexpected end of input"));
+}
+
+TEST_F(EngineTest, AFailedLoadDuringPlayIsHandedToTheHookOnce) {
+    engine.SetSceneBuilder([](const std::string& name, Scene& s) {
+        if (name == "broken") return std::string("scenes/broken.json: unexpected end of input");
+        s.CreateObject("ok");
+        return std::string();
+    });
+    std::vector<std::string> failures;
+    engine.onSceneLoadFailed = [&](const std::string& name, const std::string& error) {
+        failures.push_back(name + " | " + error);
+    };
+    const std::string told = "broken | scenes/broken.json: unexpected end of input";
+    // A load at once returns its error and leaves the hook alone.
+    EXPECT_NE(engine.LoadSceneNow("broken"), "");
+    EXPECT_EQ(failures, std::vector<std::string>{});
+    engine.LoadSceneNow("good");
+    struct Case {
+        const char* how;
+        std::function<void()> ask;
+    };
+    const Case cases[] = {
+        {"at the end of the frame", [&] { engine.LoadScene("broken"); }},
+        {"in the background", [&] { engine.LoadSceneAsync("broken"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        failures.clear();
+        c.ask();
+        Frames(3);
+        EXPECT_EQ(failures, std::vector<std::string>{told});
+        EXPECT_EQ(engine.activeScene().name(), "good");
+    }
 }
 
 TEST(EulerConvention, ZFirstThenXThenY) {

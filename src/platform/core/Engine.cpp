@@ -480,6 +480,7 @@ void Engine::Frame(double unscaledDelta) {
                 op.failed = true;
                 op.isDone = true;
                 log_.Warning("Scene \"" + op.sceneName + "\" could not be loaded: " + error);
+                if (onSceneLoadFailed) onSceneLoadFailed(op.sceneName, error);
             }
         }
         if (op.failed) continue;
@@ -500,7 +501,8 @@ void Engine::Frame(double unscaledDelta) {
     if (sceneRequested_) {
         sceneRequested_ = false;
         std::string name = requestedScene_;
-        LoadSceneNow(name);
+        const std::string error = LoadSceneNow(name);
+        if (!error.empty() && onSceneLoadFailed) onSceneLoadFailed(name, error);
     }
     input_.EndFrame();
     late_.erase(std::remove_if(late_.begin(), late_.end(),

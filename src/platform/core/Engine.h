@@ -107,6 +107,10 @@ public:
     // Called at every scene switch with the old scene while it is still whole, before its
     // objects are destroyed (the first switch leaves the engine's empty start scene).
     std::function<void(Scene&)> onSceneLeaving;
+    // Called when a scene asked for during play (LoadScene, LoadSceneAsync) cannot be built,
+    // with its name and what is wrong; the current scene keeps running. Loads at once
+    // (LoadSceneNow) return their error instead.
+    std::function<void(const std::string& name, const std::string& error)> onSceneLoadFailed;
 
     // Objects.
     // Creates an object in the active scene.
