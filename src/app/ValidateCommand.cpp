@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "app/DrawableCheck.h"
 #include "app/HeadlessRunner.h"
 #include "collection/ChangeCharacter.h"
 #include "collection/CharacterFreeUnlockSystem.h"
@@ -343,12 +344,13 @@ std::vector<std::string> ContentFiles(const std::string& contentDir) {
     return files;
 }
 
-// Whether a file holds a data asset ({"type": ...} outside scenes/).
-bool IsAssetFile(const std::string& contentDir, const std::string& file) {
-    if (file.rfind("scenes/", 0) == 0 || file == "game.json") return false;
+// Whether a file outside scenes/ holds a JSON object with this key (a data asset: "type",
+// a template: "template").
+bool FileHolds(const std::string& contentDir, const std::string& file, const char* key) {
+    if (file.rfind("scenes/", 0) == 0 || file.rfind("sprites/", 0) == 0 || file == "game.json") return false;
     std::ifstream in(fs::path(contentDir) / file, std::ios::binary);
     const json j = json::parse(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), nullptr, false);
-    return j.is_object() && j.contains("type");
+    return j.is_object() && j.contains(key);
 }
 
 // The checks of the game's data on everything that loads.
@@ -356,12 +358,20 @@ void CheckGameData(Engine& engine, ContentLoader& loader, const std::string& con
                    std::vector<std::string>& problems) {
     std::vector<std::pair<std::string, const CharacterLevelUpData*>> characters;
     std::set<const Template*> seen;
+    const DrawableCheck drawn(contentDir);
+    drawn.Layout(problems);
     for (const std::string& file : ContentFiles(contentDir)) {
-        if (!IsAssetFile(contentDir, file)) continue;
         std::string error;
+        if (FileHolds(contentDir, file, "template")) {
+            // What templates draw (they load again from the cache; their faults are told by ValidateAll).
+            if (TemplateRef t = loader.LoadTemplate(file, error)) drawn.Tree(t->root(), file, problems);
+            continue;
+        }
+        if (!FileHolds(contentDir, file, "type")) continue;
         std::shared_ptr<Asset> a = loader.LoadAnyAsset(file, error);
         if (auto* c = dynamic_cast<const CharacterLevelUpData*>(a.get())) {
             CheckCharacter(*c, file, seen, problems);
+            drawn.Picture(c->icon, file, "", "CharacterLevelUpData.icon", problems);
             characters.emplace_back(file, c);  // the loader's cache keeps the asset
         }
     }
@@ -372,6 +382,7 @@ void CheckGameData(Engine& engine, ContentLoader& loader, const std::string& con
         std::vector<Component*> unlock, claim;
         for (SceneObject* root : scene.roots()) {
             CheckSceneObject(*root, "scenes/" + name + ".json", seen, problems);
+            drawn.Tree(*root, "scenes/" + name + ".json", problems);
             Collect(*root, "CharacterUnlockSystem", unlock);
             Collect(*root, "CharacterFreeUnlockSystem", claim);
         }

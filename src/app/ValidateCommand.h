@@ -19,7 +19,9 @@
 //     controller's flyingImage an Image and a RectTransform, the runner's
 //     levelUpObject a FlyingText, the HUD's levelObject a LevelIcon;
 //   - every gate in a scene shows its look: its label reads its type's sprite
-//     tag and N, its renderer has its type's material.
+//     tag and N, its renderer has its type's material;
+//   - what scenes, templates and characters ask the window to draw can be
+//     drawn: meshes, sprites and sprite sheets (app/DrawableCheck.h).
 #include <ostream>
 #include <string>
 #include <vector>

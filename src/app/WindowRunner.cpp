@@ -10,6 +10,7 @@
 #include "platform/services/LocalServices.h"
 #include "render/FrameRenderer.h"
 #include "render/Gl.h"
+#include "render/Overlay.h"
 #include "render/Screenshot.h"
 
 namespace gr {
@@ -141,7 +142,20 @@ bool WindowPlay::OverlayTakes(const WindowEvent& e) {
     return true;
 }
 
-void WindowPlay::OverlayTap(vec2 pixel) { (void)pixel; }
+void WindowPlay::OverlayTap(vec2 pixel) {
+    LocalServices* services = session_->services();
+    const Overlay::Shown shown = Overlay::ShownBy(*services);
+    const Overlay::Layout layout = Overlay::LayoutFor(shown, session_->engine().screenSize());
+    if (shown == Overlay::Shown::Settings) {
+        if (layout.close.Contains(pixel)) services->CloseSettings();
+        return;
+    }
+    // Closed early, a rewarded advertisement pays nothing; watched to the end, what the options say.
+    if (layout.close.Contains(pixel))
+        services->CloseAd(false);
+    else if (shown == Overlay::Shown::Rewarded && layout.watch.Contains(pixel))
+        services->CloseAd(services->options().rewardedEarned);
+}
 
 void WindowPlay::FeedLive() {
     // A press and a release never go in one frame.

@@ -1,9 +1,17 @@
 #pragma once
-// Draws a frame of the game as the scene stands (it never changes the scene):
-// cleared to the sky (the main camera's background colour), the meshes of
-// every active Renderer seen by the main camera, then the canvases, then the
-// overlays of the local services. Runs at step 8 of the engine's frame, in
-// the window's GL ES 3 context.
+// Draws a frame of the game as the scene stands (it never changes the scene),
+// at step 8 of the engine's frame, in the window's GL ES 3 context:
+//   1. the sky: cleared to the main camera's background colour
+//   2. the meshes of every active Renderer (opaque, then the soft shadows
+//      under the fighters, then the see-through meshes), seen by the main
+//      camera (Camera::Main, as the camera brain placed it)
+//   3. the world-space canvases and the labels that stand in the world (gate
+//      and wall labels), turned to read from the camera; a canvas pixel is
+//      kWorldUnitsPerPixel world units there
+//   4. the screen-space canvases, lowest sortingOrder first
+//   5. the overlays of the local services: an advertisement, the settings panel
+// The scene is walked once from its roots, skipping inactive objects, so the
+// cost follows what is active; nothing is allocated once the lists have grown.
 #include <memory>
 #include <string>
 
@@ -19,9 +27,9 @@ class LocalServices;
 
 // What a frame cost.
 struct FrameStats {
-    int drawCalls = 0;     // GL draw calls
-    int meshInstances = 0; // meshes drawn (a fighter's body parts count one each)
-    int uiQuads = 0;       // interface quads (pictures, glyphs)
+    int drawCalls = 0;      // GL draw calls
+    int meshInstances = 0;  // mesh instances drawn (each part of a fighter counts)
+    int uiQuads = 0;        // interface quads (pictures, glyphs)
 };
 
 // What the program tells the frame beside the engine.
@@ -32,23 +40,27 @@ struct FrameContext {
 
 class FrameRenderer {
 public:
+    // World units per canvas pixel on world-space canvases and world labels (a 40-pixel label is 0.4 tall).
+    static constexpr float kWorldUnitsPerPixel = 0.01f;
+
     FrameRenderer();
     ~FrameRenderer();
     FrameRenderer(const FrameRenderer&) = delete;
     FrameRenderer& operator=(const FrameRenderer&) = delete;
 
-    // Compiles the shaders; returns the error text (the shader's name and the
-    // driver's message), empty on success. Needs a current GL ES 3 context.
+    // Compiles the shaders, builds the meshes and loads the sprites and the
+    // font of `contentDir`; returns the error text (for a shader: its name and
+    // the driver's message), empty on success. Needs a current GL ES 3 context.
     std::string Init(const std::string& contentDir);
     // Draws the engine's scenes into the current framebuffer, the engine's screen size.
     void Draw(Engine& engine, const FrameContext& context);
     const FrameStats& stats() const { return stats_; }
 
 private:
+    struct Parts;
     Camera* MainCamera(Engine& engine);
 
-    struct Gpu;
-    std::unique_ptr<Gpu> gpu_;
+    std::unique_ptr<Parts> parts_;
     FrameStats stats_;
     Ref<Camera> camera_;
     int cameraScene_ = -1;  // scene load count when the camera was looked up

@@ -597,6 +597,22 @@ TEST_F(ProgramTest, ValidateNamesEveryProblemOfABrokenContentFolder) {
          {"scenes/Extra.json: JSON parse error at line 1, column 29: syntax error while parsing object - "
           "unexpected end of input; expected '}'",
           "scenes/Play.json: Game: components[0]: unknown component class \"Gamemanagr\""}},
+        {"what the window cannot draw",
+         {{"templates/odd.json", R"({"template": {"name": "Odd",
+             "components": [{"type": "Renderer", "mesh": "teapot"}, {"type": "Image", "sprite": "ui/nothing"}],
+             "children": [
+               {"name": "Sign", "components": [{"type": "Label", "text": "<sprite=3>2", "spriteSheet": "ui/gates"}]},
+               {"name": "Note", "components": [{"type": "Label", "text": "<sprite=0>", "spriteSheet": "ui/signs"}]}]}})"},
+          {"sprites/ui/gates.png", "a picture"},
+          {"sprites/sprites.json", R"({"ui/gates": {"cells": 2}})"}},
+         {"templates/odd.json: Odd: Renderer.mesh: the renderer cannot draw a mesh \"teapot\"",
+          "templates/odd.json: Odd: Image.sprite: no sprite \"ui/nothing\" (no sprites/ui/nothing.png); it would not "
+          "be drawn",
+          "templates/odd.json: Odd/Sign: Label.text: <sprite=3> but the sheet \"ui/gates\" has 2 picture(s)",
+          "templates/odd.json: Odd/Note: Label.spriteSheet: no sprite sheet \"ui/signs\" (no sprites/ui/signs.png)"}},
+        {"a sprite layout that is not one",
+         {{"sprites/sprites.json", R"({"ui/gates": {"cells": 0}})"}},
+         {"sprites/sprites.json: \"ui/gates\": cells is a whole number from 1, border a number from 0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -13,6 +13,7 @@
 #include "platform/core/Sequence.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasScaler.h"
 #include "platform/ui/HorizontalLayout.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -124,6 +125,54 @@ TEST_F(UiTest, TheScreenSpaceCanvasFollowsTheScreenSize) {
     Frames(1);
     EXPECT_NEAR(top->transform().position().x, 540, 1e-3);
     EXPECT_NEAR(top->transform().position().y, 1920, 1e-3);
+}
+
+TEST_F(UiTest, ACanvasScalerFitsTheAuthoredScreenToAnyScreen) {
+    struct Case {
+        const char* name;
+        vec2 screen;
+        CanvasScaler::ScreenMatchMode mode;
+        float match;
+        float factor;
+    };
+    using Mode = CanvasScaler::ScreenMatchMode;
+    const Case cases[] = {
+        {"the authored screen", {1080, 1920}, Mode::Expand, 0, 1},
+        {"half of it", {540, 960}, Mode::Expand, 0, 0.5f},
+        {"a taller phone, 9:21", {1080, 2520}, Mode::Expand, 0, 1},
+        {"a 3:4 tablet", {1536, 2048}, Mode::Expand, 0, 2048.0f / 1920},
+        {"a 3:4 tablet, shrunk", {1536, 2048}, Mode::Shrink, 0, 1536.0f / 1080},
+        {"matched to the width", {540, 1920}, Mode::MatchWidthOrHeight, 0, 0.5f},
+        {"matched to the height", {540, 1920}, Mode::MatchWidthOrHeight, 1, 1},
+        {"halfway on a log scale", {540, 1920}, Mode::MatchWidthOrHeight, 0.5f, std::sqrt(0.5f)},
+    };
+    auto* scaler = canvasObject->AddComponent<CanvasScaler>();
+    scaler->referenceResolution = vec2(1080, 1920);
+    RectTransform* corner = AddRect("Corner", {vec2(1), vec2(1), vec2(1), {200, 100}, {-20, -40}});
+    Button* button = corner->object().AddComponent<Button>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scaler->screenMatchMode = c.mode;
+        scaler->matchWidthOrHeight = c.match;
+        engine.SetScreenSize(c.screen);
+        Frames(1);
+        EXPECT_NEAR(canvas->scaleFactor(), c.factor, 1e-4);
+        EXPECT_NEAR(canvas->localRect().size().x, c.screen.x / c.factor, 1e-2);
+        EXPECT_NEAR(canvas->localRect().size().y, c.screen.y / c.factor, 1e-2);
+        // The corner rectangle keeps its authored size and offset in canvas units:
+        // on screen both are scaled, and world positions stay screen pixels.
+        const vec2 topRight = c.screen - vec2(20, 40) * c.factor;
+        ExpectRect(corner->screenRect(), topRight - vec2(200, 100) * c.factor, topRight, c.name);
+        EXPECT_NEAR(corner->transform().position().x, topRight.x, 1e-2);
+        EXPECT_NEAR(corner->transform().position().y, topRight.y, 1e-2);
+        EXPECT_TRUE(button->HitTest(topRight - vec2(5)));
+        EXPECT_FALSE(button->HitTest(topRight + vec2(5)));
+    }
+    // Switched off, the canvas is the screen again.
+    scaler->SetEnabled(false);
+    Frames(1);
+    EXPECT_EQ(canvas->scaleFactor(), 1);
+    EXPECT_EQ(canvas->localRect().size(), engine.screenSize());
 }
 
 TEST_F(UiTest, LayoutKeepsExplicitPixelPositionsOfInstantiatedAndTweenedImages) {
@@ -390,8 +439,9 @@ TEST_F(UiTest, WithoutFitWidthTheHolderKeepsItsWidth) {
 TEST(EngineClassRegistry, EveryClassIsRegisteredWithItsFields) {
     Registry registry;
     RegisterEngineClasses(registry);
-    const char* classes[] = {"RectTransform", "Canvas",     "Image",       "Label",       "Button",      "Slider",
-                             "HorizontalLayout", "Camera", "CameraView", "CameraMixer", "CameraBrain", "Renderer"};
+    const char* classes[] = {"RectTransform", "Canvas",     "CanvasScaler", "Image",      "Label",
+                             "Button",        "Slider",     "HorizontalLayout", "Camera", "CameraView",
+                             "CameraMixer",   "CameraBrain", "Renderer"};
     for (const char* name : classes) {
         const TypeInfo* info = registry.Find(name);
         ASSERT_NE(info, nullptr) << name;

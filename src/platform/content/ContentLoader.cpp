@@ -578,6 +578,8 @@ std::vector<std::string> ContentLoader::ValidateAll() {
         if (seen.insert(key).second) out.push_back(line);
     };
     for (const std::string& file : files) {
+        // sprites/ holds pictures and their layout (sprites/sprites.json), which drawing reads.
+        if (file.rfind("sprites/", 0) == 0) continue;
         json j;
         try {
             j = ReadFile(file, nullptr);

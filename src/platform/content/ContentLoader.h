@@ -58,8 +58,9 @@ public:
     }
     std::shared_ptr<Asset> LoadAnyAsset(const std::string& path, std::string& error);
 
-    // Tries every file under the content folder (scenes, templates, assets,
-    // told apart by their shape); one line per problem, empty when all load.
+    // Tries every JSON file under the content folder (scenes, templates,
+    // assets, told apart by their shape; sprites/ holds pictures and is not
+    // read here); one line per problem, empty when all load.
     std::vector<std::string> ValidateAll();
     // The names of the scenes under scenes/, sorted.
     std::vector<std::string> SceneNames() const;

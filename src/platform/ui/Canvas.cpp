@@ -5,6 +5,7 @@
 #include "platform/content/FieldCodec.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/ui/CanvasScaler.h"
 #include "platform/ui/HorizontalLayout.h"
 
 namespace gr {
@@ -22,11 +23,18 @@ bool Canvas::isRoot() const {
     return true;
 }
 
+float Canvas::scaleFactor() const {
+    if (renderMode != RenderMode::ScreenSpace || !isRoot()) return 1;
+    const CanvasScaler* scaler = object().GetComponent<CanvasScaler>();
+    if (!scaler || !scaler->enabled()) return 1;
+    return scaler->ScaleFactor(hasEngine() ? engine().screenSize() : EngineConfig{}.screenSize);
+}
+
 Rect Canvas::localRect() const {
     const RectTransform* r = object().GetComponent<RectTransform>();
     if (!isRoot()) return r ? r->localRect() : Rect{};
     if (renderMode == RenderMode::ScreenSpace) {
-        vec2 s = hasEngine() ? engine().screenSize() : EngineConfig{}.screenSize;
+        vec2 s = (hasEngine() ? engine().screenSize() : EngineConfig{}.screenSize) / scaleFactor();
         return Rect{-s * 0.5f, s * 0.5f};
     }
     if (!r) return Rect{};
@@ -36,7 +44,8 @@ Rect Canvas::localRect() const {
 glm::mat4 Canvas::canvasToWorld() const {
     if (isRoot() && renderMode == RenderMode::ScreenSpace) {
         vec2 s = hasEngine() ? engine().screenSize() : EngineConfig{}.screenSize;
-        return glm::translate(glm::mat4(1), vec3(s * 0.5f, 0));
+        const float k = scaleFactor();
+        return glm::scale(glm::translate(glm::mat4(1), vec3(s * 0.5f, 0)), vec3(k, k, 1));
     }
     return transform().localToWorld();
 }
@@ -55,7 +64,8 @@ void Canvas::PlaceSelf() {
     if (t.position() != centre) t.SetPosition(centre);
     if (t.rotation() != quat(1, 0, 0, 0)) t.SetRotation(quat(1, 0, 0, 0));
     vec3 parentScale = t.parent() ? t.parent()->lossyScale() : vec3(1);
-    vec3 scale(parentScale.x != 0 ? 1 / parentScale.x : 1, parentScale.y != 0 ? 1 / parentScale.y : 1,
+    const float k = scaleFactor();
+    vec3 scale(parentScale.x != 0 ? k / parentScale.x : k, parentScale.y != 0 ? k / parentScale.y : k,
                parentScale.z != 0 ? 1 / parentScale.z : 1);
     if (t.localScale() != scale) t.SetLocalScale(scale);
 }

@@ -4,7 +4,7 @@ namespace gr {
 
 class Registry;
 
-// Adds RectTransform, Canvas, Image, Label, Button, Slider, HorizontalLayout.
+// Adds RectTransform, Canvas, CanvasScaler, Image, Label, Button, Slider, HorizontalLayout.
 void RegisterUiClasses(Registry& registry);
 
 }  // namespace gr
