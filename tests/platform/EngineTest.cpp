@@ -122,6 +122,34 @@ TEST_F(EngineTest, SceneStartRunsCreationThenStartsInOrderNumberThenCreationOrde
     EXPECT_EQ(trace, (std::vector<std::string>{"early:update", "zero1:update", "zero2:update", "late:update"}));
 }
 
+// A scene the builder made out of order (a child added to an object made earlier, as a
+// template instance gets the children it adds after its copy) runs its ties in the order of
+// its hierarchy, also for objects switched on later.
+TEST_F(EngineTest, ABuiltSceneRunsTiesInTheOrderOfItsHierarchy) {
+    engine.SetSceneBuilder([](const std::string&, Scene& s) {
+        SceneObject* level = s.CreateObject("Level");
+        level->SetActive(false);
+        SceneObject* track = s.CreateObject("Track", &level->transform());
+        SceneObject* boss = s.CreateObject("Boss", &level->transform());
+        boss->AddComponent<Probe>()->id = "boss";
+        SceneObject* hud = s.CreateObject("HUD");
+        hud->AddComponent<Probe>()->id = "hud";
+        // Made last, but comes first in the hierarchy after the level.
+        track->AddComponent<Probe>()->id = "enemy";
+        s.CreateObject("Gate", &track->transform())->AddComponent<Probe>()->id = "gate";
+        return std::string();
+    });
+    ASSERT_EQ(engine.LoadSceneNow("built"), "");
+    EXPECT_EQ(trace, (std::vector<std::string>{"hud:create", "hud:enable", "hud:start"}));
+    trace.clear();
+    engine.activeScene().Find("Level")->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(trace, (std::vector<std::string>{"enemy:create", "enemy:enable", "gate:create", "gate:enable",
+                                               "boss:create", "boss:enable", "enemy:start", "gate:start",
+                                               "boss:start", "enemy:update", "gate:update", "boss:update",
+                                               "hud:update"}));
+}
+
 TEST_F(EngineTest, InactiveObjectsWaitForActivationAndOnlyUpdatersAreStepped) {
     engine.NewScene("test");
     SceneObject* holder = engine.CreateObject("Holder");

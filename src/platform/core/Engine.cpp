@@ -319,6 +319,12 @@ std::unique_ptr<Scene> Engine::Build(const std::string& name, std::string& error
     }
     error = builder_(name, *scene);
     if (!error.empty()) return nullptr;
+    // Ties within a phase go by creation order. For a built scene that is the order of its
+    // hierarchy, as its file reads, however the builder made the objects (a template's copy
+    // is made whole before the children an instance adds to it).
+    std::vector<Component*> all;
+    for (SceneObject* r : scene->roots()) CollectSubtree(*r, all, false);
+    for (Component* c : all) c->seq_ = nextSeq_++;
     return scene;
 }
 
