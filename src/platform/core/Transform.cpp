@@ -42,6 +42,7 @@ void Transform::RemoveWatch(TransformWatch& w) {
 
 void Transform::MarkChanged() {
     hasChanged = true;
+    worldStale_ = true;
     for (TransformWatch* w = watches_; w; w = w->next_) w->Moved();
     for (Transform* c : children_) c->MarkChanged();
 }
@@ -59,19 +60,43 @@ void Transform::SetLocalScale(const vec3& s) {
     MarkChanged();
 }
 
-glm::mat4 Transform::localToWorld() const {
-    glm::mat4 m = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                  glm::scale(glm::mat4(1), localScale_);
-    return parent_ ? parent_->localToWorld() * m : m;
+void Transform::UpdateWorld() const {
+    if (!worldStale_) return;
+    const glm::mat4 m = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                        glm::scale(glm::mat4(1), localScale_);
+    if (parent_) {
+        parent_->UpdateWorld();
+        world_ = parent_->world_ * m;
+        worldRotation_ = parent_->worldRotation_ * localRotation_;
+        worldScale_ = parent_->worldScale_ * localScale_;
+    } else {
+        world_ = m;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    worldStale_ = false;
+    inverseStale_ = true;
+}
+
+const glm::mat4& Transform::localToWorld() const {
+    UpdateWorld();
+    return world_;
 }
 
 vec3 Transform::position() const {
-    return parent_ ? vec3(parent_->localToWorld() * glm::vec4(localPosition_, 1)) : localPosition_;
+    if (!parent_) return localPosition_;
+    return vec3(parent_->localToWorld() * glm::vec4(localPosition_, 1));
 }
 
-quat Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+quat Transform::rotation() const {
+    UpdateWorld();
+    return worldRotation_;
+}
 
-vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+vec3 Transform::lossyScale() const {
+    UpdateWorld();
+    return worldScale_;
+}
 
 void Transform::SetPosition(const vec3& p) {
     SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
@@ -89,7 +114,12 @@ void Transform::SetPositionAndRotation(const vec3& p, const quat& q) {
 vec3 Transform::TransformPoint(const vec3& local) const { return vec3(localToWorld() * glm::vec4(local, 1)); }
 
 vec3 Transform::InverseTransformPoint(const vec3& world) const {
-    return vec3(glm::inverse(localToWorld()) * glm::vec4(world, 1));
+    UpdateWorld();
+    if (inverseStale_) {
+        worldInverse_ = glm::inverse(world_);
+        inverseStale_ = false;
+    }
+    return vec3(worldInverse_ * glm::vec4(world, 1));
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {

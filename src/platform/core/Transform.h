@@ -44,7 +44,9 @@ public:
     void SetPositionAndRotation(const vec3& p, const quat& q);
 
     // Local-to-world matrix (translation, rotation, scale down the parent chain).
-    glm::mat4 localToWorld() const;
+    // World placement is kept from the last query until this transform or a
+    // parent changes, so a query costs a walk to the root only after a move.
+    const glm::mat4& localToWorld() const;
     vec3 TransformPoint(const vec3& local) const;
     vec3 InverseTransformPoint(const vec3& world) const;
     vec3 forward() const { return rotation() * vec3(0, 0, 1); }
@@ -76,6 +78,8 @@ private:
     friend class SceneObject;
     friend class Engine;
     void MarkChanged();
+    // Brings the kept world placement up to date (parents first).
+    void UpdateWorld() const;
     SceneObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
@@ -83,6 +87,14 @@ private:
     vec3 localPosition_{0};
     quat localRotation_{1, 0, 0, 0};
     vec3 localScale_{1};
+    // World placement as of the last query; stale while worldStale_ (set with
+    // every change here or above, so a stale transform has only stale children).
+    mutable glm::mat4 world_{1};
+    mutable glm::mat4 worldInverse_{1};
+    mutable quat worldRotation_{1, 0, 0, 0};
+    mutable vec3 worldScale_{1};
+    mutable bool worldStale_ = true;
+    mutable bool inverseStale_ = true;
 };
 
 }  // namespace gr
