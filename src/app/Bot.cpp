@@ -310,6 +310,7 @@ void Bot::Drive(Engine& engine) {
 
 void Bot::BuildTrack(const CharaterUpgradeSystem& runner) {
     built_ = true;
+    ++trackBuilds_;
     track_.clear();
     next_ = 0;
     // The level holding the runner: its parent when it has one, else the runner's own tree.
@@ -386,9 +387,79 @@ float Bot::Plan(const CharaterUpgradeSystem& runner) {
         lanes_[i] = runner.xMin + (runner.xMax - runner.xMin) * static_cast<float>(i) / (kLanes - 1);
     const float speed = std::max(runner.isPunchTime ? runner.punchTimeMovementSpeed : runner.movementSpeed, 1.f);
     const float x = runner.currentCharacter->transform().localPosition().x;
+    const long long level = ClampLevel(runner.playerLevel);
+    const Row& first = rows_[0];
+    PlanKey(runner, speed, keyScratch_);
+    if (keyScratch_ != planKey_) {
+        planKey_.swap(keyScratch_);
+        for (size_t i = 0; i < lanes_.size(); ++i) {
+            long long l = level;
+            int g = 0;
+            // Being beaten later is still better than sooner: the plan may change on the way.
+            laneScores_[i] = Meet(first, lanes_[i], l, g) ? Search(1, lanes_[i], l, g, first.distance, speed) : kBeaten;
+        }
+    }
+    // How far the finger can move the form before the first row is met; the lane nearest
+    // the form is always within half a lane step.
+    const float reach = std::max(0.f, first.distance - runner.distanceTravelled) / speed * kLateralSpeed +
+                        (lanes_[kLanes - 1] - lanes_[0]) / (2 * (kLanes - 1));
     float choice = x;
-    Search(0, x, ClampLevel(runner.playerLevel), 0, runner.distanceTravelled, speed, &choice);
+    double best = -std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < lanes_.size(); ++i) {
+        if (std::abs(lanes_[i] - x) > reach) continue;
+        const double score = laneScores_[i] - kMoveCost * std::abs(lanes_[i] - x);
+        if (score > best) {
+            best = score;
+            choice = lanes_[i];
+        }
+    }
     return choice;
+}
+
+void Bot::PlanKey(const CharaterUpgradeSystem& runner, float speed, std::vector<uint64_t>& key) const {
+    auto bits = [](float v) {
+        uint32_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return uint64_t(b);
+    };
+    key.clear();
+    key.push_back(uint64_t(trackBuilds_));
+    key.push_back(uint64_t(ClampLevel(runner.playerLevel)));
+    key.push_back(bits(speed));
+    key.push_back(bits(radius_));
+    for (float lane : lanes_) key.push_back(bits(lane));
+    for (int r = 0; r < rowCount_; ++r) {
+        const Row& row = rows_[static_cast<size_t>(r)];
+        key.push_back(row.first);
+        key.push_back(row.count);
+        key.push_back(bits(row.distance));
+        for (size_t i = row.first; i < row.first + row.count; ++i) {
+            const TrackObject& t = track_[i];
+            if (!Live(t)) {
+                key.push_back(0);
+                continue;
+            }
+            const Component* c = t.component.get();
+            switch (t.kind) {
+                case Kind::Gate: {
+                    const auto* g = static_cast<const MultiplayerGate*>(c);
+                    key.push_back(1 + (uint64_t(static_cast<uint32_t>(g->gateType)) << 8) +
+                                  (uint64_t(static_cast<uint32_t>(g->LEVEL_CHANGE)) << 32));
+                    break;
+                }
+                case Kind::Pickup:
+                    key.push_back(1 + (uint64_t(static_cast<uint32_t>(static_cast<const PickObjects*>(c)->LEVEL_CHANGE)) << 32));
+                    break;
+                case Kind::Enemy: {
+                    const auto* e = static_cast<const Enemy*>(c);
+                    key.push_back(1 + (uint64_t(static_cast<uint32_t>(e->playerLevel)) << 32));
+                    key.push_back(uint64_t(static_cast<uint32_t>(e->LEVEL_CHANGE)));
+                    break;
+                }
+                default: key.push_back(1); break;
+            }
+        }
+    }
 }
 
 bool Bot::Meet(const Row& row, float lane, long long& level, int& gems) const {
@@ -416,7 +487,7 @@ bool Bot::Meet(const Row& row, float lane, long long& level, int& gems) const {
     return true;
 }
 
-double Bot::Search(int r, float fromX, long long level, int gems, float fromDistance, float speed, float* choice) {
+double Bot::Search(int r, float fromX, long long level, int gems, float fromDistance, float speed) {
     if (r >= rowCount_) return kLevelWeight * std::log2(static_cast<double>(level)) + gems;
     const Row& row = rows_[static_cast<size_t>(r)];
     // How far the finger can move the form before the row is met; the lane nearest the
@@ -429,12 +500,9 @@ double Bot::Search(int r, float fromX, long long level, int gems, float fromDist
         long long l = level;
         int g = gems;
         // Being beaten later is still better than sooner: the plan may change on the way.
-        double score = Meet(row, lane, l, g) ? Search(r + 1, lane, l, g, row.distance, speed, nullptr) : kBeaten + r;
+        double score = Meet(row, lane, l, g) ? Search(r + 1, lane, l, g, row.distance, speed) : kBeaten + r;
         score -= kMoveCost * std::abs(lane - fromX);
-        if (score > best) {
-            best = score;
-            if (choice) *choice = lane;
-        }
+        if (score > best) best = score;
     }
     return best;
 }

@@ -24,13 +24,17 @@
 // beat by their level change, obstacles and enemies it cannot beat end the
 // plan, gems add a little. The track objects are collected once per scene
 // into a small list sorted by path distance; each frame reads only the part
-// just ahead.
+// just ahead. What lies beyond the first row does not depend on where the form
+// is now, so the search past it is kept between frames until the rows, what
+// is left of them or the runner's level change; each frame then only weighs
+// the first row's lanes within reach of the form.
 //
 // The power phase: with a swinging power meter up, it taps when the needle is
 // about to be at the centre (a value near 1); with the tap-to-charge bar up,
 // it presses and releases on alternate frames, so that a release falls on
 // about every other charge tick.
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -121,8 +125,10 @@ private:
     // Meets the row's live objects at `lane`: the level and gems after them; false when beaten.
     bool Meet(const Row& row, float lane, long long& level, int& gems) const;
     // Best score reachable from row `r` with the form at `fromX` and `level` after passing
-    // `fromDistance`; for row 0 the lane chosen goes to `choice`.
-    double Search(int r, float fromX, long long level, int gems, float fromDistance, float speed, float* choice);
+    // `fromDistance`.
+    double Search(int r, float fromX, long long level, int gems, float fromDistance, float speed);
+    // Writes into `key` everything the search past the first row reads.
+    void PlanKey(const CharaterUpgradeSystem& runner, float speed, std::vector<uint64_t>& key) const;
     // Whether the object is still there to be met.
     static bool Live(const TrackObject& t);
 
@@ -154,6 +160,10 @@ private:
     std::array<Row, kMaxRows> rows_{};
     int rowCount_ = 0;
     std::array<float, kLanes> lanes_{};
+    int trackBuilds_ = 0;  // tells one attempt's track list from the next
+    // The first row met in each lane, and the best score from there on, for planKey_.
+    std::vector<uint64_t> planKey_, keyScratch_;
+    std::array<double, kLanes> laneScores_{};
 };
 
 }  // namespace gr

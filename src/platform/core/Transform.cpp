@@ -1,6 +1,7 @@
 #include "platform/core/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Engine.h"
@@ -47,15 +48,28 @@ void Transform::MarkChanged() {
     for (Transform* c : children_) c->MarkChanged();
 }
 
+namespace {
+// Bit for bit, so that writing the same value again is no change (and -0 is not 0).
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+// Writing the value a transform already has is no move: nobody is told.
 void Transform::SetLocalPosition(const vec3& p) {
+    if (SameBits(p, localPosition_)) return;
     localPosition_ = p;
     MarkChanged();
 }
 void Transform::SetLocalRotation(const quat& q) {
-    localRotation_ = glm::normalize(q);
+    const quat n = glm::normalize(q);
+    if (SameBits(n, localRotation_)) return;
+    localRotation_ = n;
     MarkChanged();
 }
 void Transform::SetLocalScale(const vec3& s) {
+    if (SameBits(s, localScale_)) return;
     localScale_ = s;
     MarkChanged();
 }

@@ -706,6 +706,8 @@ void PhysicsWorld::PushPoses() {
     for (Rigidbody* rb : bodies_) {
         auto& s = rb->bullet_;
         Transform& t = rb->transform();
+        // A kinematic body that did not move keeps the pose Bullet has.
+        if (s.kinematic && !t.hasChanged) continue;
         if (s.kinematic) {
             s.motion->setWorldTransform(FrameOf(t));
         } else if (t.hasChanged) {

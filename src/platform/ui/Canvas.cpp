@@ -1,6 +1,7 @@
 #include "platform/ui/Canvas.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <typeinfo>
 
 #include "platform/content/FieldCodec.h"
 #include "platform/core/Engine.h"
@@ -76,18 +77,36 @@ void Canvas::Layout() {
     LayoutChildren(object(), localRect());
 }
 
+namespace {
+// The first rectangle and horizontal layout of an object, in one look at its
+// components (both classes are final, so the exact type tells).
+void LayoutParts(const SceneObject& o, RectTransform*& rect, HorizontalLayout*& layout) {
+    rect = nullptr;
+    layout = nullptr;
+    for (const auto& c : o.components()) {
+        if (c->destroyedFlag()) continue;
+        const std::type_info& type = typeid(*c);
+        if (!rect && type == typeid(RectTransform))
+            rect = static_cast<RectTransform*>(c.get());
+        else if (!layout && type == typeid(HorizontalLayout))
+            layout = static_cast<HorizontalLayout*>(c.get());
+    }
+}
+}  // namespace
+
 void Canvas::LayoutChildren(SceneObject& o, const Rect& rect) {
     // Parents before children: a child's rectangle lies in its parent's.
     for (Transform* ct : o.transform().children()) {
         SceneObject& c = ct->object();
         if (!c.activeSelf() || c.destroyed()) continue;
-        RectTransform* rt = c.GetComponent<RectTransform>();
+        RectTransform* rt = nullptr;
+        HorizontalLayout* layout = nullptr;
+        LayoutParts(c, rt, layout);
         Rect childRect{};
         if (rt) {
-            HorizontalLayout* layout = c.GetComponent<HorizontalLayout>();
             if (layout && !layout->enabled()) layout = nullptr;
             if (layout) layout->FitSelf(*rt, rect);
-            rt->Place(rect);
+            rt->PlaceBelowCanvas(rect);
             childRect = rt->LocalRectIn(rect);
             if (layout) layout->PlaceChildren(childRect);
         }

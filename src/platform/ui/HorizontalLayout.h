@@ -13,7 +13,7 @@ class TypeBuilder;
 class RectTransform;
 struct Rect;
 
-class HorizontalLayout : public Component {
+class HorizontalLayout final : public Component {
     GR_COMPONENT(HorizontalLayout, 0)
 public:
     float spacing = 0;        // pixels between neighbours

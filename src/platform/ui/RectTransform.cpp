@@ -115,6 +115,10 @@ vec2 RectTransform::CurrentLocal(const Rect& parentRect) const {
 
 void RectTransform::Place(const Rect& parentRect) {
     if (OwnRootCanvas()) return;  // the canvas places itself
+    PlaceBelowCanvas(parentRect);
+}
+
+void RectTransform::PlaceBelowCanvas(const Rect& parentRect) {
     vec2 ref = AnchorReference(parentRect);
     vec3 local = transform().localPosition();
     vec2 current(local);

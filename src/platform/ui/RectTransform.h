@@ -35,7 +35,7 @@ struct Rect {
     vec2 center() const { return (min + max) * 0.5f; }
 };
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
     GR_COMPONENT(RectTransform, 0)
 public:
     vec2 anchorMin{0.5f, 0.5f};     // lower-left anchor, fraction of the parent's rectangle
@@ -70,8 +70,7 @@ public:
     // camera (world x and y when there is none).
     Rect screenRect() const;
 
-    // Places this object inside `parentRect` (the parent's local rectangle);
-    // called by the canvas's layout pass.
+    // Places this object inside `parentRect` (the parent's local rectangle).
     void Place(const Rect& parentRect);
     // The parent's rectangle in the parent's local space, computed now.
     Rect ParentRect() const;
@@ -89,6 +88,9 @@ public:
     const Canvas* RootCanvas() const;
 
 private:
+    friend class Canvas;
+    // Place for an object below a root canvas (so never one itself): the canvas's layout pass.
+    void PlaceBelowCanvas(const Rect& parentRect);
     // Local x and y the object stands on now (placement pending included).
     vec2 CurrentLocal(const Rect& parentRect) const;
 
