@@ -125,18 +125,34 @@ private:
 void BM_MeadowFrame(benchmark::State& state) {
     Meadow meadow(static_cast<int>(state.range(0)));
     long long allocations = 0;
+    long long quiet = 0, quietAllocating = 0;
     for (auto _ : state) {
         meadow.Steer();
+        Engine& engine = meadow.engine();
+        const size_t objects = engine.activeScene().objectCount();
+        const size_t entries = engine.journal().entries().size();
+        const int loads = engine.sceneLoadCount();
         const long long before = AllocationCount();
         const auto t0 = Clock::now();
-        meadow.engine().Frame(kFrame);
+        engine.Frame(kFrame);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
-        allocations += AllocationCount() - before;
+        const long long made = AllocationCount() - before;
+        allocations += made;
+        // Quiet: nothing spawned or destroyed, no scene load, and nothing journaled (every
+        // save of the run, a gem credited, gems spent or a win, is journaled).
+        if (engine.activeScene().objectCount() == objects && engine.journal().entries().size() == entries &&
+            engine.sceneLoadCount() == loads) {
+            ++quiet;
+            if (made > 0) ++quietAllocating;
+        }
     }
     // Heap allocations per frame, over whole runs (pickups, gates, level-ups and kills make
     // some; running along between them makes none).
     state.counters["allocsPerFrame"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+    // Of the frames where nothing was spawned, destroyed or saved, the share that allocated.
+    state.counters["quietFramesAllocating"] =
+        quiet ? static_cast<double>(quietAllocating) / static_cast<double>(quiet) : 0.0;
     state.counters["trackObjects"] = static_cast<double>(meadow.trackObjects());
     state.counters["colliders"] = static_cast<double>(PhysicsWorld::Of(meadow.engine()).colliderCount());
 }

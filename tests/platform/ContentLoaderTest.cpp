@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -823,3 +824,27 @@ TEST_F(ContentLoaderTest, AWrittenSceneLoadsBackTheSame) {
 }
 
 }  // namespace
+
+// A scene file is parsed once and kept for the next load, until the file changes on disk
+// (in size, or in time with the same size), or goes.
+TEST_F(ContentLoaderTest, AKeptSceneIsReadAgainOnceItsFileChangesOrGoes) {
+    Write("scenes/Track.json", R"({"objects": [{"name": "First"}]})");
+    Load("Track");
+    EXPECT_NE(engine.activeScene().Find("First"), nullptr);
+    Load("Track");
+    EXPECT_NE(engine.activeScene().Find("First"), nullptr);
+    // Longer, then as long but different (the same size, a later time).
+    Write("scenes/Track.json", R"({"objects": [{"name": "Second"}, {"name": "Third"}]})");
+    Load("Track");
+    EXPECT_EQ(engine.activeScene().Find("First"), nullptr);
+    EXPECT_NE(engine.activeScene().Find("Third"), nullptr);
+    const fs::path file = dir / "scenes/Track.json";
+    const auto before = fs::last_write_time(file);
+    Write("scenes/Track.json", R"({"objects": [{"name": "Fourth"}, {"name": "Fifth"}]})");
+    fs::last_write_time(file, before + std::chrono::seconds(2));
+    Load("Track");
+    EXPECT_NE(engine.activeScene().Find("Fifth"), nullptr);
+    EXPECT_EQ(engine.activeScene().Find("Third"), nullptr);
+    fs::remove(file);
+    EXPECT_NE(engine.LoadSceneNow("Track"), "");
+}

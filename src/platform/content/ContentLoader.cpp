@@ -394,8 +394,26 @@ void ContentLoader::BindCopy(const Template& t, const RemapContext& map, Target&
 
 // ---------------------------------------------------------------- scenes
 
+const json& ContentLoader::SceneFile(const std::string& path) {
+    const fs::path full = fs::path(root_) / path;
+    std::error_code timeError, sizeError;
+    const fs::file_time_type time = fs::last_write_time(full, timeError);
+    const std::uintmax_t size = fs::file_size(full, sizeError);
+    auto it = parsedScenes_.find(path);
+    if (it != parsedScenes_.end() && !timeError && !sizeError && it->second.time == time && it->second.size == size)
+        return it->second.json;
+    if (it != parsedScenes_.end()) parsedScenes_.erase(it);
+    json j = ReadFile(path, nullptr);  // throws for a file that is gone or unreadable
+    if (timeError || sizeError) {
+        // Cannot tell a later change: not kept.
+        uncachedScene_ = std::move(j);
+        return uncachedScene_;
+    }
+    return parsedScenes_.emplace(path, ParsedScene{time, size, std::move(j)}).first->second.json;
+}
+
 void ContentLoader::BuildSceneFile(const std::string& file, Scene& into) {
-    json j = ReadFile(file, nullptr);
+    const json& j = SceneFile(file);
     LoadContext ctx(registry_, file, &cache_, this);
     ctx.SetSceneRoot(&into);
     if (!j.is_object() || !j.contains("objects"))

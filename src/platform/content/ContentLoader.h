@@ -9,6 +9,9 @@
 // may point at objects further down the file. The first fault stops the load
 // with one message, "file: object path: field: what is wrong".
 #include <map>
+#include <cstdint>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,6 +107,9 @@ private:
     };
     // Reads and parses a file; throws ContentError (at `from` when given).
     nlohmann::json ReadFile(const std::string& path, const LoadContext* from) const;
+    // A scene file as parsed at its last read, read again only when the file's time or
+    // size changed: every attempt loads its scene anew, and the parse was most of it.
+    const nlohmann::json& SceneFile(const std::string& path);
     std::string Normalize(const std::string& path, const LoadContext* from) const;
     void BuildSceneFile(const std::string& file, Scene& into);
     TemplateRef BuildTemplateFile(const std::string& path);
@@ -129,6 +135,14 @@ private:
     AssetCache cache_;
     // The scene bindings of each template loaded (their components and roots in its tree).
     std::map<const Template*, std::vector<SceneBinding>> sceneBindings_;
+    // Scene files parsed, by content path, with the file time and size they were read at.
+    struct ParsedScene {
+        std::filesystem::file_time_type time;
+        std::uintmax_t size = 0;
+        nlohmann::json json;
+    };
+    std::map<std::string, ParsedScene> parsedScenes_;
+    nlohmann::json uncachedScene_;  // the last scene file whose time or size could not be read
 };
 
 }  // namespace gr
