@@ -231,6 +231,23 @@ Picture TapHint() {
     return p;
 }
 
+// A cog for the settings button: white, dark rim.
+Picture Settings() {
+    Picture p(128, 128);
+    std::function<float(P)> cog = Circle({64, 64}, 38);
+    for (int i = 0; i < 8; ++i) {
+        const float a = static_cast<float>(i) * 3.14159265f / 4;
+        const float c = std::cos(a), s = std::sin(a);
+        auto at = [&](float along, float across) { return P{64 + c * along - s * across, 64 + s * along + c * across}; };
+        cog = Union(cog, Polygon({at(30, -11), at(54, -8), at(54, 8), at(30, 11)}));
+    }
+    cog = [cog](P q) { return std::max(cog(q), -(std::hypot(q.x - 64, q.y - 64) - 16)); };
+    p.Fill(Circle({64, 64}, 62), Hex(0x141A30, 0.55f));
+    p.Stroke(cog, 8, kInk);
+    p.Fill(cog, kWhite);
+    return p;
+}
+
 // The gate symbols, white with a dark rim, in the order the gates' labels use them:
 // 0 subtract, 1 add, 2 multiply, 3 divide.
 Picture GateSymbols() {
@@ -370,6 +387,7 @@ int main(int argc, char** argv) {
     outs.push_back({"ui/dot", Dot()});
     outs.push_back({"ui/panel", Panel()});
     outs.push_back({"ui/taphint", TapHint()});
+    outs.push_back({"ui/settings", Settings()});
     outs.push_back({"icons/lock", Lock()});
     outs.push_back({"icons/bruiser", Bruiser()});
     outs.push_back({"icons/ninja", Ninja()});

@@ -80,6 +80,10 @@ vec2 Window::drawableSize() const {
     return vec2(static_cast<float>(w), static_cast<float>(h));
 }
 
+void Window::Resize(vec2 size) {
+    if (window_) SDL_SetWindowSize(window_, static_cast<int>(size.x), static_cast<int>(size.y));
+}
+
 const char* Window::driver() const { return SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : ""; }
 
 void Window::Swap() {

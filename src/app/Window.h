@@ -45,6 +45,8 @@ public:
 
     // The drawable size in pixels.
     vec2 drawableSize() const;
+    // Asks for a new window size in screen points (as a player's resize does).
+    void Resize(vec2 size);
     // Reads every event waiting, appending what the player did to `out`.
     void Poll(std::vector<WindowEvent>& out);
     // Shows what was drawn.

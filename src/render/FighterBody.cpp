@@ -72,14 +72,38 @@ FighterBody::FighterBody()
       capsule_(MeshShapes::Find("capsule")),
       cone_(MeshShapes::Find("cone")) {}
 
+const Transform* FighterBody::HipsOf(const SceneObject& form) {
+    const Transform* child = Child(&form.transform(), "Hips");
+    Skeleton* free = nullptr;
+    for (Skeleton& s : skeletons_) {
+        if (!s.form) {
+            free = free ? free : &s;
+            continue;
+        }
+        if (s.form.get() != &form) continue;
+        if (child) s.hips = Ref<Transform>(const_cast<Transform*>(child));
+        return s.hips.get();
+    }
+    if (!child) return nullptr;
+    Skeleton entry{Ref<SceneObject>(const_cast<SceneObject*>(&form)), Ref<Transform>(const_cast<Transform*>(child))};
+    if (free)
+        *free = entry;
+    else
+        skeletons_.push_back(entry);
+    return child;
+}
+
 vec3 FighterBody::Add(const SceneObject& form, const glm::mat4& world, const Color& color,
-                      MeshCatalogue::Composite tier, MeshPass& pass) const {
-    const Transform* hips = Child(&form.transform(), "Hips");
+                      MeshCatalogue::Composite tier, MeshPass& pass) {
+    const Transform* hips = HipsOf(form);
     if (!hips) {
         // No bones: a plain figure of the form's size.
         pass.Add(capsule_, Part(world, vec3(0, 1, 0), vec3(0.7f, 1, 0.5f)), color);
         return Origin(world);
     }
+    // Bones still on the form follow its placement; carried off, their own.
+    const bool carried = hips->parent() != &form.transform();
+    if (carried && !hips->object().activeInHierarchy()) return Origin(world);
     const Transform* spine = Child(hips, "Spine");
     const Transform* head = Child(spine, "Head");
     const Transform* hand = Child(spine, "Hand");
@@ -90,7 +114,7 @@ vec3 FighterBody::Add(const SceneObject& form, const glm::mat4& world, const Col
     const Color ink{0.06f, 0.05f, 0.08f, color.a};
     const Color ivory{0.95f, 0.9f, 0.78f, color.a};
 
-    const glm::mat4 hipsW = world * Local(*hips);
+    const glm::mat4 hipsW = carried ? hips->localToWorld() : world * Local(*hips);
     vec3 c(0), s(0.5f, 0.35f, 0.3f);
     BoxOf(hips, c, s);
     pass.Add(cube_, Part(hipsW, c, s * vec3(1, 0.9f, 1.1f)), dark);

@@ -34,6 +34,8 @@ namespace {
 
 // The sky where a scene has no main camera.
 constexpr Color kNoCameraSky{0.35f, 0.55f, 0.85f, 1};
+// World units the labels in the world are drawn nearer the camera than they stand.
+constexpr float kLabelPull = 0.7f;
 // Toward the sun: high, from the front left.
 const vec3 kLight = glm::normalize(vec3(-0.45f, 0.85f, -0.35f));
 
@@ -266,9 +268,10 @@ void FrameRenderer::Draw(Engine& engine, const FrameContext& context) {
         p.meshes.DrawTransparent(p.lit.id(), stats_);
         glDisable(GL_CULL_FACE);
 
-        // Canvases and labels in the world, turned to be read from the camera, far to near
-        // and over the meshes (a level badge stays readable in front of its own head).
-        glDisable(GL_DEPTH_TEST);
+        // Canvases and labels in the world, turned to be read from the camera, far to near,
+        // drawn a little nearer than they stand (a level badge stays readable in front of its
+        // own head; a wall in front still hides it).
+        glEnable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
         for (Parts::Placed& w : p.world) w.depth = glm::dot(vec3(w.m[3]) - eye, forward);
@@ -288,7 +291,7 @@ void FrameRenderer::Draw(Engine& engine, const FrameContext& context) {
             else
                 p.text.Draw(*w.label, facing(w.m), Rect{}, Color{}, p.batch);
         }
-        p.batch.Flush(p.ui.id(), viewProjection, p.sprites.texture(), p.glyphs.texture(), stats_);
+        p.batch.Flush(p.ui.id(), viewProjection, p.sprites.texture(), p.glyphs.texture(), stats_, eye, kLabelPull);
     }
 
     // The screen's canvases, in pixels, lowest sorting order first.

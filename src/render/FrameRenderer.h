@@ -6,8 +6,9 @@
 //      under the fighters, then the see-through meshes), seen by the main
 //      camera (Camera::Main, as the camera brain placed it)
 //   3. the world-space canvases and the labels that stand in the world (gate
-//      and wall labels), turned to read from the camera; a canvas pixel is
-//      kWorldUnitsPerPixel world units there
+//      and wall labels), turned to read from the camera, far to near, a little
+//      nearer than they stand; a canvas pixel is kWorldUnitsPerPixel world
+//      units there
 //   4. the screen-space canvases, lowest sortingOrder first
 //   5. the overlays of the local services: an advertisement, the settings panel
 // The scene is walked once from its roots, skipping inactive objects, so the

@@ -120,7 +120,8 @@ MeshData Sphere() { return Capsule(0.5f, 0, 0, 8, 20); }
 
 MeshData CapsuleShape() { return Capsule(0.5f, -0.5f, 0.5f, 6, 16); }
 
-MeshData Ring() {
+// A hoop around y (flat), or around z (standing, facing along z).
+MeshData Hoop(bool standing) {
     MeshData m;
     const float big = 0.9f, small = 0.07f;
     const int around = 40, tube = 8;
@@ -131,7 +132,12 @@ MeshData Ring() {
         for (int j = 0; j <= tube; ++j) {
             const float b = 2 * kPi * static_cast<float>(j) / tube;
             const vec3 n = out * std::cos(b) + vec3(0, std::sin(b), 0);
-            m.vertices.push_back({centre + n * small, n, 1});
+            // Standing: y becomes -z and z becomes y (a turn about x that keeps the winding).
+            const vec3 p = centre + n * small;
+            if (standing)
+                m.vertices.push_back({vec3(p.x, p.z, -p.y), vec3(n.x, n.z, -n.y), 1});
+            else
+                m.vertices.push_back({p, n, 1});
         }
     }
     for (int i = 0; i < around; ++i)
@@ -149,6 +155,15 @@ MeshData Ring() {
 vec3 RingPoint(int i, int n, float r, float y, float turn = 0) {
     const float a = 2 * kPi * (static_cast<float>(i) + turn) / static_cast<float>(n);
     return vec3(r * std::cos(a), y, r * std::sin(a));
+}
+
+MeshData Ring() { return Hoop(false); }
+
+// The power meter's face: a standing hoop with a bright mark at the top, where the needle pays most.
+MeshData Dial() {
+    MeshData m = Hoop(true);
+    Box(m, vec3(-0.06f, 0.78f, -0.05f), vec3(0.06f, 1.02f, 0.05f), 1.35f);
+    return m;
 }
 
 MeshData Gem() {
@@ -192,6 +207,21 @@ MeshData Barrier() {
     // Two feet under it.
     Box(m, vec3(-1.2f, 0, -0.35f), vec3(-0.8f, 0.25f, 0.35f), 0.6f);
     Box(m, vec3(0.8f, 0, -0.35f), vec3(1.2f, 0.25f, 0.35f), 0.6f);
+    return m;
+}
+
+// A finale wall: a thick panel with a bevelled top.
+MeshData Wall() {
+    MeshData m;
+    Box(m, vec3(-2.5f, 0, -0.2f), vec3(2.5f, 2.85f, 0.2f));
+    Box(m, vec3(-2.55f, 2.85f, -0.24f), vec3(2.55f, 3.0f, 0.24f), 1.2f);
+    return m;
+}
+
+// One of the six pieces a broken wall falls into.
+MeshData Brick() {
+    MeshData m;
+    Box(m, vec3(-0.8f, -0.75f, -0.2f), vec3(0.8f, 0.75f, 0.2f));
     return m;
 }
 
@@ -253,8 +283,10 @@ struct Entry {
 
 constexpr Entry kShapes[] = {
     {"cube", Cube},         {"sphere", Sphere},   {"capsule", CapsuleShape}, {"cylinder", CylinderShape},
-    {"cone", Cone},         {"ring", Ring},       {"gem", Gem},              {"crystal", Crystal},
-    {"barrier", Barrier},   {"post", Post},       {"gatePanel", GatePanel},  {"burst", Burst},
+    {"cone", Cone},         {"ring", Ring},       {"dial", Dial},            {"gem", Gem},
+    {"crystal", Crystal},
+    {"barrier", Barrier},   {"post", Post},       {"gatePanel", GatePanel},  {"wall", Wall},
+    {"brick", Brick},       {"burst", Burst},
     {"sparkle", Sparkle},
 };
 

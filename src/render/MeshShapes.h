@@ -11,11 +11,14 @@
 //   cylinder  radius 0.5, 2 tall, centred
 //   cone      base radius 0.5 on y = 0, tip at y = 1
 //   ring      a thin hoop of radius 0.9 lying flat around the origin
+//   dial      the same hoop standing up (facing along z), marked at the top
 //   gem       a cut gem 0.7 across, centred (spun while drawn)
 //   crystal   a six-sided crystal 0.9 across, from y 0.15 to 1.55
 //   barrier   a striped block 2.6 x 1.6 x 0.6
 //   post      a pole 3.5 tall with a knob on top
 //   gatePanel a panel 2.8 wide and 3 tall, 0.08 thick (its material is usually see-through)
+//   wall      a finale wall 5 wide, 3 tall and 0.4 thick
+//   brick     a piece of a broken wall, 1.6 x 1.5 x 0.4, centred
 //   burst     a spiky star 1.4 across, centred
 //   sparkle   a four-pointed star 1 across, centred
 // Besides these, the frame draws the composite names of MeshCatalogue.h

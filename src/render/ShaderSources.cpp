@@ -54,6 +54,8 @@ layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aKind;
 uniform mat4 uViewProjection;
+uniform vec3 uEye;    // in the world: where the camera is
+uniform float uPull;  // world units the quads are drawn nearer the camera than they stand (0 on the screen)
 out vec2 vUv;
 out vec4 vColor;
 out float vKind;
@@ -61,7 +63,10 @@ void main() {
     vUv = aUv;
     vColor = aColor;
     vKind = aKind;
-    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+    vec3 toEye = uEye - aPosition;
+    float d = length(toEye);
+    vec3 p = aPosition + (d > 1e-4 ? toEye / d * min(uPull, d * 0.5) : vec3(0.0));
+    gl_Position = uViewProjection * vec4(p, 1.0);
 }
 )";
 

@@ -11,7 +11,9 @@
 //        a position, texture coordinates, a colour and a kind (0: a picture
 //        from the sprite atlas tinted by the colour, 1: a glyph from the
 //        glyph atlas in the colour). Pictures, fills and text of a whole
-//        canvas go in one draw.
+//        canvas go in one draw. In the world, quads may be drawn a little
+//        nearer the camera than they stand, so that a label just above a
+//        head is not cut by it while a wall in front still hides it.
 #include <span>
 
 namespace gr {

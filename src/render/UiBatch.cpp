@@ -59,7 +59,7 @@ void UiBatch::AddRect(const glm::mat4& m, vec2 lo, vec2 hi, vec2 uv0, vec2 uv1, 
 }
 
 void UiBatch::Flush(GLuint program, const glm::mat4& viewProjection, GLuint sprites, GLuint glyphs,
-                    FrameStats& stats) {
+                    FrameStats& stats, vec3 eye, float pull) {
     if (vertices_.empty()) return;
     const size_t quads = vertices_.size() / 4;
     glBindVertexArray(vao_);
@@ -88,6 +88,8 @@ void UiBatch::Flush(GLuint program, const glm::mat4& viewProjection, GLuint spri
     glBindTexture(GL_TEXTURE_2D, sprites);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, glyphs);
+    glUniform3f(glGetUniformLocation(program, "uEye"), eye.x, eye.y, eye.z);
+    glUniform1f(glGetUniformLocation(program, "uPull"), pull);
     glUniform1i(glGetUniformLocation(program, "uSprites"), 0);
     glUniform1i(glGetUniformLocation(program, "uGlyphs"), 1);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);

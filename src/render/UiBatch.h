@@ -35,7 +35,9 @@ public:
                  float clipRight = 1e30f);
     bool empty() const { return vertices_.empty(); }
     // Draws what was added with `viewProjection` and forgets it; one draw call.
-    void Flush(GLuint program, const glm::mat4& viewProjection, GLuint sprites, GLuint glyphs, FrameStats& stats);
+    // In the world, `pull` world units toward `eye` (see the ui shader).
+    void Flush(GLuint program, const glm::mat4& viewProjection, GLuint sprites, GLuint glyphs, FrameStats& stats,
+               vec3 eye = vec3(0), float pull = 0);
 
 private:
     struct Vertex {

@@ -17,12 +17,15 @@
 #include "app/WindowRunner.h"
 #include "flow/Gamemanager.h"
 #include "platform/core/Engine.h"
+#include "platform/services/LocalServices.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "render/Overlay.h"
 #include "render/Shader.h"
 #include "render/ShaderSources.h"
 #include "runner/CharaterUpgradeSystem.h"
 #include "support/Gaterun.h"
+#include "window/Picture.h"
 
 namespace {
 
@@ -154,6 +157,66 @@ TEST_F(WindowPlayTest, ATapOnTheStartButtonStartsTheRunADragSteersAndTheRecordin
     std::ostringstream replaySummary, replayErr;
     ASSERT_EQ(gr::HeadlessRunner::Run(replay, replaySummary, replayErr), 0) << replayErr.str();
     EXPECT_EQ(json::parse(replaySummary.str()), w);
+}
+
+TEST_F(WindowPlayTest, TheOverlayTakesTheTapsF12WritesAPictureAndTheScreenFollowsAResize) {
+    options.adSeconds = 30;  // the interstitial would stay for half a minute
+    std::ostringstream err, summary;
+    gr::WindowPlay play(options, window, err);
+    ASSERT_EQ(play.OpenWindow(), "");
+    ASSERT_EQ(play.OpenPlay(), 0) << err.str();
+    gr::Engine& engine = play.session().engine();
+    gr::LocalServices* services = play.session().services();
+    ASSERT_NE(services, nullptr);
+    gr::Button* start = nullptr;
+    ASSERT_TRUE(TickUntil(play, [&] { return (start = gr::InputScript::FindButton(engine, "StartButton")); }));
+    const gr::vec2 centre = start->object().GetComponent<gr::RectTransform>()->screenRect().center();
+    Mouse(SDL_MOUSEBUTTONDOWN, centre, 480);
+    Mouse(SDL_MOUSEBUTTONUP, centre, 480);
+    ASSERT_TRUE(TickUntil(play, [&] { return services->shownAd() != nullptr; }, 50)) << "the start asks for an ad";
+
+    // While it shows, a press goes to the overlay, not to the game.
+    Mouse(SDL_MOUSEBUTTONDOWN, gr::vec2(135, 60), 480);
+    play.Tick();
+    EXPECT_FALSE(engine.input().GetMouseButton());
+    Mouse(SDL_MOUSEBUTTONUP, gr::vec2(135, 60), 480);
+    play.Tick();
+    EXPECT_NE(services->shownAd(), nullptr) << "a tap beside CLOSE closes nothing";
+
+    // CLOSE ends it long before its time, and the run begins.
+    const gr::Overlay::Layout layout =
+        gr::Overlay::LayoutFor(gr::Overlay::Shown::Interstitial, engine.screenSize());
+    Mouse(SDL_MOUSEBUTTONDOWN, layout.close.center(), 480);
+    Mouse(SDL_MOUSEBUTTONUP, layout.close.center(), 480);
+    ASSERT_TRUE(TickUntil(play, [&] { return services->shownAd() == nullptr; }, 20));
+    EXPECT_LT(engine.clock().realtimeSinceStartup(), 10);
+    gr::Gamemanager* gm = gr::Gamemanager::instance.get();
+    ASSERT_TRUE(TickUntil(play, [&] { return gm->charater->isGameStart; }, 20));
+
+    // F12: the window as a picture in the data folder.
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_F12;
+    SDL_PushEvent(&key);
+    for (int i = 0; i < 3; ++i) play.Tick();
+    std::vector<fs::path> pictures;
+    for (const auto& entry : fs::directory_iterator(options.dataDir))
+        if (entry.path().extension() == ".png") pictures.push_back(entry.path());
+    ASSERT_EQ(pictures.size(), 1u);
+    const gr::test::Picture shot = gr::test::Picture::Load(pictures[0]);
+    EXPECT_EQ(shot.width, 270);
+    EXPECT_EQ(shot.height, 480);
+
+    // A resize: the engine's screen is the new drawable size, and the HUD follows it.
+    play.window().Resize(gr::vec2(360, 480));
+    ASSERT_TRUE(TickUntil(play, [&] { return engine.screenSize() == gr::vec2(360, 480); }, 50));
+    const gr::RectTransform* counter = nullptr;
+    for (gr::SceneObject* root : engine.activeScene().roots())
+        if (gr::Transform* t = root->transform().Find("GemCounter")) counter = t->object().GetComponent<gr::RectTransform>();
+    ASSERT_NE(counter, nullptr);
+    EXPECT_GT(counter->screenRect().max.x, 300) << "the counter stays at the right edge of the wider screen";
+    EXPECT_LE(counter->screenRect().max.x, 360);
+    ASSERT_EQ(play.Finish(summary), 0);
 }
 
 }  // namespace
