@@ -1,6 +1,8 @@
 #include "app/HeadlessRunner.h"
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <fstream>
 #include <iterator>
 #include <string_view>
@@ -60,7 +62,13 @@ bool HeadlessRunner::SceneHolds(const Scene& scene, const char* typeName) {
 int HeadlessRunner::Run(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     PlaySession play(options, err);
     if (int code = play.Open(); code != 0) return code;
-    while (!play.Done()) play.Step();
+    // Watching, the play goes at the wall clock's pace, so that there is time to edit.
+    const auto start = std::chrono::steady_clock::now();
+    while (!play.Done()) {
+        play.Step();
+        if (options.watch)
+            std::this_thread::sleep_until(start + std::chrono::duration<double>(play.nextFrameTime() - play.frameSeconds()));
+    }
     return play.Finish(out);
 }
 

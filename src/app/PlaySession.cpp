@@ -1,13 +1,20 @@
 #include "app/PlaySession.h"
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
 
+#include "app/ContentWatch.h"
 #include "app/HeadlessRunner.h"
 #include "app/StoreCommand.h"
+#include "app/ValidateCommand.h"
 #include "flow/GameClasses.h"
+#include "flow/Gamemanager.h"
+#include "flow/SavedProgress.h"
+#include "flow/SceneLoader.h"
 #include "platform/content/ContentLoader.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
@@ -93,6 +100,7 @@ int PlaySession::Open(const std::function<void(Engine&)>& beforeLoad) {
     });
 
     engine.store().Open(StoreCommand::StorePath(options_.dataDir));
+    if (options_.level >= 0) SavedProgress(engine).StartAt(options_.level);
     if (options_.services) {
         LocalServicesOptions so;
         so.rewardedEarned = options_.rewardedEarned;
@@ -131,6 +139,7 @@ int PlaySession::Open(const std::function<void(Engine&)>& beforeLoad) {
     engine.SetSceneBuilder(loader_->Builder());
     engine.onSceneLeaving = [this](Scene&) { summary_.SceneLeaving(*engine_); };
     engine.onSceneLoaded = [this](const std::string& name) {
+        retired_.reset();
         summary_.SceneLoaded(*engine_, name);
         until_.SceneLoaded(HeadlessRunner::SceneHolds(engine_->activeScene(), "Gamemanager"), engine_->journal());
         if (options_.bot) bot_.SceneLoaded(*engine_);
@@ -139,6 +148,12 @@ int PlaySession::Open(const std::function<void(Engine&)>& beforeLoad) {
         loadFailure_ = "the scene \"" + name + "\" could not be loaded: " + why;
         err_ << "gaterun: " << loadFailure_ << '\n';
     };
+    if (!options_.scene.empty())
+        if (int code = PlaySceneDirectly(firstScene); code != 0) {
+            Detach();
+            return code;
+        }
+    if (options_.watch) watch_ = std::make_unique<ContentWatch>(options_.contentDir);
     if (beforeLoad) beforeLoad(engine);
 
     error = engine.LoadSceneNow(firstScene);
@@ -148,6 +163,86 @@ int PlaySession::Open(const std::function<void(Engine&)>& beforeLoad) {
         return 1;
     }
     return 0;
+}
+
+int PlaySession::PlaySceneDirectly(std::string& firstScene) {
+    Engine& engine = *engine_;
+    const std::string& name = options_.scene;
+    // The scene is built once, not live, to see its levels.
+    int base = 0;
+    size_t count = 0;
+    {
+        Scene look(engine, name);
+        const std::string error = loader_->BuildScene(name, look);
+        if (!error.empty()) {
+            err_ << "gaterun: the scene \"" << name << "\" could not be loaded: " << error << '\n';
+            return 1;
+        }
+        const Gamemanager* gm = look.FindComponent<Gamemanager>(true);
+        if (!gm) {
+            err_ << "gaterun: --scene " << name << ": the scene holds no game controller (Gamemanager); "
+                 << "give a gameplay scene\n";
+            return 2;
+        }
+        base = gm->baseLevelNumber;
+        count = gm->levels.size();
+    }
+    if (options_.entry >= 0) {
+        if (static_cast<size_t>(options_.entry) >= count) {
+            err_ << "gaterun: --entry " << options_.entry << ": " << name << " has " << count << " levels (entries 0 to "
+                 << static_cast<long long>(count) - 1 << ")\n";
+            return 2;
+        }
+        const long long level = static_cast<long long>(base) + options_.entry;
+        if (level < 0 || level > INT_MAX) {
+            err_ << "gaterun: --entry " << options_.entry << ": " << name << "'s baseLevelNumber " << base
+                 << " puts it at no level number\n";
+            return 2;
+        }
+        SavedProgress(engine).StartAt(static_cast<int>(level));
+    }
+    // The scene chooser of this play: its table has the one scene, so every attempt comes back to it.
+    SceneObject* chooser = engine.CreateObject("SceneLoader");
+    chooser->AddComponent<SceneLoader>()->loadingData = {LoadingSceneData{INT_MAX, name}};
+    firstScene = name;
+    return 0;
+}
+
+void PlaySession::Rewatch() {
+    std::vector<std::string> changed = watch_->Changes();
+    if (changed.empty()) return;
+    Engine& engine = *engine_;
+    std::string files;
+    for (const std::string& f : changed) files += (files.empty() ? "" : ", ") + f;
+    const std::string scene = engine.activeScene().name();
+    const std::vector<std::string> problems = ValidateCommand::Problems(options_.contentDir);
+    if (!problems.empty()) {
+        watchProblem_ = files + " changed, and the content has problems; " + scene + " keeps running:";
+        for (const std::string& p : problems) watchProblem_ += "\n  " + p;
+        err_ << "gaterun: watch: " << watchProblem_ << '\n';
+        engine.log().Warning("watch: " + watchProblem_);
+        return;
+    }
+    watchProblem_.clear();
+    // Templates and assets are read afresh by a loader of their own; the old one stays
+    // until the scene it built is gone.
+    auto fresh = std::make_unique<ContentLoader>(engine, registry_, options_.contentDir);
+    // The scene table lives in the first scene, loaded once: a changed table is taken over now.
+    std::string first, error;
+    SceneLoader* chooser = SceneLoader::instance.get();
+    if (chooser && options_.scene.empty() && HeadlessRunner::FirstScene(options_.contentDir, first, error) &&
+        std::find(changed.begin(), changed.end(), "scenes/" + first + ".json") != changed.end()) {
+        Scene look(engine, first);
+        if (fresh->BuildScene(first, look).empty())
+            if (const SceneLoader* table = look.FindComponent<SceneLoader>(true)) chooser->loadingData = table->loadingData;
+    }
+    engine.SetSceneBuilder(fresh->Builder());
+    retired_ = std::move(loader_);
+    loader_ = std::move(fresh);
+    engine.LoadScene(scene);
+    const std::string told = files + " changed; " + scene + " reloads, the saved progress stays";
+    err_ << "gaterun: watch: " << told << '\n';
+    engine.log().Info("watch: " + told);
 }
 
 double PlaySession::nextFrameTime() const { return engine_->clock().realtimeSinceStartup() + frameSeconds(); }
@@ -180,6 +275,10 @@ void PlaySession::Step() {
     ui_.Process(engine);
     engine.Frame(frameSeconds());
     until_.Check(engine.journal());
+    if (watch_ && ++framesSinceLook_ >= kWatchFrames) {
+        framesSinceLook_ = 0;
+        Rewatch();
+    }
 }
 
 void PlaySession::Quit() {

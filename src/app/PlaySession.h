@@ -11,6 +11,20 @@
 // content's game.json ({"firstScene": "Loading"}; "Loading" without the file)
 // is loaded at the starting screen size.
 //
+// Where the play starts: with `level` the saved level number is set to it
+// first. With `scene` the play skips the loading scene and its scene table:
+// that gameplay scene loads directly (with `entry`, the saved level number is
+// set to the one that plays that entry of its levels, baseLevelNumber +
+// entry), and a scene chooser whose table has that one scene brings every
+// attempt back to it.
+//
+// With `watch`, every kWatchFrames frames the content folder is looked at; when
+// a file changed and the content still validates, the running scene reloads
+// from the files as they are now (templates and assets read afresh; the saved
+// progress stays), and the error stream and the log tell which files changed.
+// Content that no longer validates leaves the running scene as it is:
+// watchProblem() and the error stream tell what is wrong.
+//
 // Step: the script's due actions, the bot, the pointer on the buttons, then
 // one engine frame of exactly 1/fps real seconds. The window calls it at the
 // same fixed step, paced by the wall clock; drawing happens inside the frame
@@ -35,6 +49,7 @@ namespace gr {
 
 class Button;
 class ContentLoader;
+class ContentWatch;
 class Engine;
 class LocalServices;
 class Scene;
@@ -59,10 +74,17 @@ struct PlayOptions {
     std::string recordFile;            // the play recorded as an input script, "" for none
     bool stopsOnLoadFailure = true;    // a scene that cannot be loaded ends the play (headless);
                                        // false: it goes on, showing loadFailure() (the window)
+    std::string scene;                 // a gameplay scene played directly, "" for the first scene
+    int entry = -1;                    // with `scene`: the entry of its levels to play, -1 for the saved level's
+    int level = -1;                    // the saved level number to start from, -1 for the saved one
+    bool watch = false;                // reload the running scene when a content file changes
 };
 
 class PlaySession {
 public:
+    // With `watch`, the content folder is looked at every this many frames.
+    static constexpr int kWatchFrames = 30;
+
     PlaySession(PlayOptions options, std::ostream& err);
     ~PlaySession();
     PlaySession(const PlaySession&) = delete;
@@ -96,6 +118,9 @@ public:
     // The game stays on the scene it had (the loading screen at launch): the window shows
     // this on an error screen.
     const std::string& loadFailure() const { return loadFailure_; }
+    // With `watch`: what is wrong with the content since a file changed (its problems, one per
+    // line, after the files that changed), "" while it validates. The running scene stays.
+    const std::string& watchProblem() const { return watchProblem_; }
 
     // Real seconds of the next frame's end: the time stamp of actions applied now.
     double nextFrameTime() const;
@@ -114,6 +139,10 @@ public:
 
 private:
     void Detach();
+    // Sets up a play of `options_.scene` without the loading scene; 0, or the exit code.
+    int PlaySceneDirectly(std::string& firstScene);
+    // Looks at the content folder and reloads the running scene when a file changed.
+    void Rewatch();
     bool stoppedByFailure() const { return options_.stopsOnLoadFailure && !loadFailure_.empty(); }
 
     PlayOptions options_;
@@ -131,6 +160,10 @@ private:
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<LocalServices> services_;
     std::unique_ptr<ContentLoader> loader_;
+    std::unique_ptr<ContentLoader> retired_;  // the loader of the scene a reload replaces
+    std::unique_ptr<ContentWatch> watch_;
+    int framesSinceLook_ = 0;
+    std::string watchProblem_;
     Summary summary_;
     UntilWatch until_;
     Bot bot_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -97,6 +98,20 @@ int Program::Run(int argc, const char* const* argv) {
     app.add_option("--input", play.inputFile, "Input script: a JSON list of timed actions")
         ->check(CLI::ExistingFile);
     app.add_flag("--bot", play.bot, "Let the bot play");
+    CLI::Option* scene = app.add_option(
+        "--scene", play.scene, "Play this gameplay scene directly, without the loading scene and its scene table");
+    CLI::Option* entry =
+        app.add_option("--entry", play.entry,
+                       "With --scene: the entry of its levels to play (default: the one the saved level picks)")
+            ->check(CLI::Range(0, INT_MAX))
+            ->needs(scene);
+    CLI::Option* level =
+        app.add_option("--level", play.level, "Start from this saved level number (written to the data folder)")
+            ->check(CLI::Range(0, INT_MAX));
+    entry->excludes(level);
+    app.add_flag("--watch", play.watch,
+                 "Reload the running scene when a content file changes, keeping the saved progress (headless, "
+                 "frames then follow the wall clock)");
     app.add_option("--max-seconds", play.maxSeconds, "Stop after this many real seconds of game clock")
         ->check(kFinite)
         ->check(CLI::NonNegativeNumber)

@@ -15,6 +15,11 @@ void SavedProgress::RecordWin() {
     store.Save();
 }
 
+void SavedProgress::StartAt(int level) {
+    engine_.store().SetInt(kLevel, level);
+    engine_.store().Save();
+}
+
 int SavedProgress::PrevLevel() const { return engine_.store().GetInt(kPrevLevel, 0); }
 
 int SavedProgress::OldPlayedSubLevel() const { return engine_.store().GetInt(kOldPlayedSubLevel, 0); }

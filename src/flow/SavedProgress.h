@@ -50,6 +50,8 @@ public:
     int Level() const;
     // Records a won level: the level number one higher, saved.
     void RecordWin();
+    // Sets the level number the next attempt plays (a play started at a chosen level); saved.
+    void StartAt(int level);
     // The relative level number the last attempt prepared, and the entry of the scene's
     // levels it played (used when the saved level is past the scene's authored levels).
     int PrevLevel() const;
