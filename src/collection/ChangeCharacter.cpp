@@ -1,10 +1,12 @@
 #include "collection/ChangeCharacter.h"
 
+#include <algorithm>
 #include <string>
 
 #include "flow/Gamemanager.h"
 #include "flow/Level.h"
 #include "flow/SavedProgress.h"
+#include "platform/content/ContentCheck.h"
 #include "platform/content/FieldCodec.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Button.h"
@@ -22,6 +24,7 @@ void Show(const Ref<Button>& b, bool on) {
 }  // namespace
 
 void ChangeCharacter::Describe(TypeBuilder<ChangeCharacter>& t) {
+    t.Check(&ChangeCharacter::CheckContent);
     t.Field("gamemanager", &ChangeCharacter::gamemanager)
         .Field("startButton", &ChangeCharacter::startButton)
         .Field("tutorialPanel", &ChangeCharacter::tutorialPanel)
@@ -167,6 +170,20 @@ void ChangeCharacter::ClaimCompleted(bool earned) {
     SavedProgress(engine()).ClaimCharacter(shown.chr->characterID);
     shown.id = 1;
     Select();
+}
+
+void ChangeCharacter::CheckContent(ContentCheck& check) const {
+    const std::string field = "ChangeCharacter.initialCharacter";
+    if (!initialCharacter) {
+        check.Problem(field, "no initial character; the selection's roster starts with the character every player owns");
+        return;
+    }
+    const Gamemanager* gm = gamemanager.get();
+    if (gm && std::find(gm->listOfCharacters.begin(), gm->listOfCharacters.end(), initialCharacter) ==
+                  gm->listOfCharacters.end())
+        check.Problem(field, ContentError::Quote(initialCharacter->characterID) +
+                                 " is not in the game controller's listOfCharacters; selecting it would not make it "
+                                 "the current character");
 }
 
 }  // namespace gr

@@ -12,6 +12,7 @@
 
 namespace gr {
 
+class ContentCheck;
 template <class T>
 class TypeBuilder;
 class Button;
@@ -34,6 +35,8 @@ public:
     int index = 0;                  // run time: roster position of the shown character
 
     static void Describe(TypeBuilder<ChangeCharacter>& t);
+    // Notes in `check` what validate finds wrong with this selection as authored.
+    void CheckContent(ContentCheck& check) const;
 
     // Wires the buttons and builds the roster from the saved ownership values.
     void OnStart() override;

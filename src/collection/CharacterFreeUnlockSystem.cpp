@@ -5,6 +5,7 @@
 #include "collection/SavedCharacter.h"
 #include "flow/Gamemanager.h"
 #include "flow/SavedProgress.h"
+#include "platform/content/ContentCheck.h"
 #include "platform/content/FieldCodec.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
@@ -22,6 +23,7 @@ void ShowIcon(const Ref<Image>& image, const std::shared_ptr<CharacterLevelUpDat
 }  // namespace
 
 void CharacterFreeUnlockSystem::Describe(TypeBuilder<CharacterFreeUnlockSystem>& t) {
+    t.Check(&CharacterFreeUnlockSystem::CheckContent);
     t.Field("gamemanager", &CharacterFreeUnlockSystem::gamemanager)
         .Field("defaultPlayer", &CharacterFreeUnlockSystem::defaultPlayer)
         .Field("claimDatas", &CharacterFreeUnlockSystem::claimDatas)
@@ -136,6 +138,16 @@ void CharacterFreeUnlockSystem::PlayWith(const CharacterLevelUpData& character) 
     SavedProgress progress(engine());
     progress.SelectCharacter(character.characterID);
     progress.LoadNextScene();
+}
+
+void CharacterFreeUnlockSystem::CheckContent(ContentCheck& check) const {
+    for (size_t i = 0; i < claimDatas.size(); ++i) {
+        const ClaimData& pair = claimDatas[i];
+        if (!pair.leftCharacter || !pair.rightCharacter)
+            check.Problem("CharacterFreeUnlockSystem.claimDatas",
+                          "pair " + std::to_string(i) + " (level " + std::to_string(pair.level) + ") lacks its " +
+                              (pair.leftCharacter ? "right" : "left") + " character");
+    }
 }
 
 }  // namespace gr

@@ -16,6 +16,7 @@
 
 namespace gr {
 
+class ContentCheck;
 template <class T>
 class TypeBuilder;
 class Gamemanager;
@@ -46,6 +47,8 @@ public:
     bool randomClaimDataEnabled = false;        // offer a random pair when none matches the level
 
     static void Describe(TypeBuilder<CharacterFreeUnlockSystem>& t);
+    // Notes in `check` what validate finds wrong with these claim pairs as authored.
+    void CheckContent(ContentCheck& check) const;
 
     // Publishes the instance.
     void OnCreate() override;

@@ -6,6 +6,7 @@
 #include "collection/SavedCharacter.h"
 #include "flow/Gamemanager.h"
 #include "flow/SavedProgress.h"
+#include "platform/content/ContentCheck.h"
 #include "platform/content/FieldCodec.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Tweener.h"
@@ -22,6 +23,7 @@ void Show(const Ref<SceneObject>& o, bool on) {
 }  // namespace
 
 void CharacterUnlockSystem::Describe(TypeBuilder<CharacterUnlockSystem>& t) {
+    t.Check(&CharacterUnlockSystem::CheckContent);
     t.Field("gamemanager", &CharacterUnlockSystem::gamemanager)
         .Field("defaultPlayer", &CharacterUnlockSystem::defaultPlayer)
         .Field("characterUnlockDatas", &CharacterUnlockSystem::characterUnlockDatas)
@@ -210,6 +212,31 @@ void CharacterUnlockSystem::ClaimItem() {
     progress.ClaimCharacter(target->character->characterID);
     // 4. The next scene.
     progress.LoadNextScene();
+}
+
+void CharacterUnlockSystem::CheckContent(ContentCheck& check) const {
+    // Every entry a character, and percentages that rise from above 0 to exactly 100, each
+    // once (the bar completes only on 100).
+    const std::string field = "CharacterUnlockSystem.characterUnlockDatas";
+    for (size_t i = 0; i < characterUnlockDatas.size(); ++i) {
+        const CharacterUnlockData& entry = characterUnlockDatas[i];
+        const std::string which = "entry " + std::to_string(i) +
+                                  (entry.character ? " (" + ContentError::Quote(entry.character->characterID) + ")"
+                                                   : std::string());
+        if (!entry.character) check.Problem(field, which + " has no character");
+        const std::vector<int>& steps = entry.unlockPercentagePerLevel;
+        if (steps.empty()) {
+            check.Problem(field, which + ": no percentages; its bar would never fill");
+            continue;
+        }
+        bool rising = steps.front() > 0;
+        for (size_t k = 1; k < steps.size(); ++k) rising = rising && steps[k] > steps[k - 1];
+        if (!rising || steps.back() > 100)
+            check.Problem(field, which + ": the percentages must rise from above 0, each once, up to 100");
+        else if (steps.back() != 100)
+            check.Problem(field, which + ": the last percentage is " + std::to_string(steps.back()) +
+                                     "; the character is earned only when the bar reaches 100");
+    }
 }
 
 }  // namespace gr

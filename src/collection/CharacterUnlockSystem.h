@@ -19,6 +19,7 @@
 
 namespace gr {
 
+class ContentCheck;
 template <class T>
 class TypeBuilder;
 class Gamemanager;
@@ -56,6 +57,8 @@ public:
     bool adfree = false;                  // the claim needs no advertisement
 
     static void Describe(TypeBuilder<CharacterUnlockSystem>& t);
+    // Notes in `check` what validate finds wrong with this unlock order as authored.
+    void CheckContent(ContentCheck& check) const;
 
     // Publishes the instance.
     void OnCreate() override;

@@ -12,6 +12,7 @@
 
 namespace gr {
 
+class ContentCheck;
 template <class T>
 class TypeBuilder;
 
@@ -23,6 +24,8 @@ public:
     float AdjustScaleFactor = 1;              // multiplies every form's scale
 
     static void Describe(TypeBuilder<CharacterLevelUpData>& t);
+    // Notes in `check` what validate finds wrong with this character as authored.
+    void CheckContent(ContentCheck& check) const;
 };
 
 }  // namespace gr

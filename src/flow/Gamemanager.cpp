@@ -11,10 +11,12 @@
 #include "flow/SavedProgress.h"
 #include "hud/UImanager.h"
 #include "platform/camera/CameraBrain.h"
+#include "platform/content/ContentCheck.h"
 #include "platform/content/FieldCodec.h"
 #include "platform/core/Engine.h"
 #include "platform/services/PublisherServices.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "runner/CharaterUpgradeSystem.h"
 
 namespace gr {
@@ -24,6 +26,7 @@ void Gamemanager::SetViewActive(const Ref<SceneObject>& view, bool on) {
 }
 
 void Gamemanager::Describe(TypeBuilder<Gamemanager>& t) {
+    t.Check(&Gamemanager::CheckContent);
     t.Field("currentCharacter", &Gamemanager::currentCharacter)
         .Field("listOfCharacters", &Gamemanager::listOfCharacters)
         .Field("confettiEffect", &Gamemanager::confettiEffect)
@@ -326,6 +329,11 @@ void Gamemanager::CheckForLevelUpgrade() {
         uiManager->HideLevelUpgradeButton();
     else
         uiManager->ShowLevelUpgradeButton(currentCharacter->icon, price, p + 1);
+}
+
+void Gamemanager::CheckContent(ContentCheck& check) const {
+    check.NeedOnRoot<Image>(flyingImage, "Image", "Gamemanager.flyingImage");
+    check.NeedOnRoot<RectTransform>(flyingImage, "RectTransform", "Gamemanager.flyingImage");
 }
 
 }  // namespace gr

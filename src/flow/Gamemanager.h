@@ -35,6 +35,7 @@
 
 namespace gr {
 
+class ContentCheck;
 template <class T>
 class TypeBuilder;
 class Camera;
@@ -98,6 +99,8 @@ public:
     inline static Ref<Gamemanager> instance;
 
     static void Describe(TypeBuilder<Gamemanager>& t);
+    // Notes in `check` what validate finds wrong with this game controller as authored.
+    void CheckContent(ContentCheck& check) const;
 
     // Publishes the instance.
     void OnCreate() override;

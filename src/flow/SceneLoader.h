@@ -12,6 +12,7 @@
 
 namespace gr {
 
+class ContentCheck;
 template <class T>
 class TypeBuilder;
 
@@ -24,6 +25,8 @@ public:
     inline static Ref<SceneLoader> instance;
 
     static void Describe(TypeBuilder<SceneLoader>& t);
+    // Notes in `check` what validate finds wrong with this scene table as authored.
+    void CheckContent(ContentCheck& check) const;
 
     // The first one becomes the instance and survives scene loads; later ones destroy their object.
     void OnCreate() override;

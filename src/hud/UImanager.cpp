@@ -9,6 +9,7 @@
 #include "hud/LevelIcon.h"
 #include "hud/UpgradeButton.h"
 #include "opponents/Enemy.h"
+#include "platform/content/ContentCheck.h"
 #include "platform/content/FieldCodec.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Image.h"
@@ -33,6 +34,7 @@ Image* BadgeImage(const Ref<RectTransform>& badge) {
 }  // namespace
 
 void UImanager::Describe(TypeBuilder<UImanager>& t) {
+    t.Check(&UImanager::CheckContent);
     t.Field("gameWinPanel", &UImanager::gameWinPanel)
         .Field("gameLosePanel", &UImanager::gameLosePanel)
         .Field("levelBar", &UImanager::levelBar)
@@ -194,6 +196,10 @@ void UImanager::HideVsPanel() { Show(finalVsPanel, false); }
 
 void UImanager::ShowGems(int gems) {
     if (gemCount) gemCount->SetText(std::to_string(gems));
+}
+
+void UImanager::CheckContent(ContentCheck& check) const {
+    check.NeedOnRoot<LevelIcon>(levelObject, "LevelIcon", "UImanager.levelObject");
 }
 
 }  // namespace gr

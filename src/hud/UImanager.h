@@ -17,6 +17,7 @@
 
 namespace gr {
 
+class ContentCheck;
 template <class T>
 class TypeBuilder;
 class Image;
@@ -57,6 +58,8 @@ public:
     Ref<Label> enemyLevelLabel;               // the boss's level text
 
     static void Describe(TypeBuilder<UImanager>& t);
+    // Notes in `check` what validate finds wrong with this HUD as authored.
+    void CheckContent(ContentCheck& check) const;
 
     // Publishes the instance.
     void OnCreate() override;

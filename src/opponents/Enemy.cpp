@@ -1,11 +1,13 @@
 #include "opponents/Enemy.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "flow/Gamemanager.h"
 #include "opponents/Ragdoll.h"
 #include "platform/animation/Animator.h"
+#include "platform/content/ContentCheck.h"
 #include "platform/content/FieldCodec.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -17,6 +19,7 @@
 namespace gr {
 
 void Enemy::Describe(TypeBuilder<Enemy>& t) {
+    t.Check(&Enemy::CheckContent);
     t.Field("LEVEL_CHANGE", &Enemy::LEVEL_CHANGE)
         .Field("playerLevel", &Enemy::playerLevel)
         .Field("AdjustScaleFactor", &Enemy::AdjustScaleFactor)
@@ -144,6 +147,27 @@ void Enemy::AddForceAtAngle(float force, float angle) {
 
 void Enemy::DisableCanvas() {
     if (currentCanvas) currentCanvas->object().SetActive(false);
+}
+
+void Enemy::CheckContent(ContentCheck& check) const {
+    if (isFinalEnemy && playerLevel <= 0)
+        check.Problem("Enemy.playerLevel", "the boss's level is " + std::to_string(playerLevel) +
+                                               "; the reward multiplier divides by it, so a boss needs a level of 1 "
+                                               "or more");
+    check.Range("Enemy.AdjustScaleFactor", AdjustScaleFactor, LevelUpData::kScales, "the scale factor of the form");
+    // The form table holds the entry of exactly the enemy's level.
+    const std::string field = "Enemy.levelUpCharater";
+    if (levelUpCharater.empty()) {
+        check.Problem(field, "the form table is empty; the enemy shows no form");
+        return;
+    }
+    const bool found = std::any_of(levelUpCharater.begin(), levelUpCharater.end(),
+                                   [&](const LevelUpData& d) { return d.id == playerLevel; });
+    if (!found)
+        check.Problem(field, "no entry has the id " + std::to_string(playerLevel) +
+                                 " (the enemy's playerLevel); an enemy takes the entry of exactly its level, so it "
+                                 "shows no form and no badge");
+    LevelUpData::CheckTable(levelUpCharater, field, check);
 }
 
 }  // namespace gr

@@ -14,6 +14,7 @@
 
 namespace gr {
 
+class ContentCheck;
 template <class T>
 class TypeBuilder;
 class Animator;
@@ -36,6 +37,8 @@ public:
     bool isFinalEnemy = false;                 // marks the boss
 
     static void Describe(TypeBuilder<Enemy>& t);
+    // Notes in `check` what validate finds wrong with this enemy as authored.
+    void CheckContent(ContentCheck& check) const;
 
     // Starts the start-up sequence.
     void OnStart() override;

@@ -5,6 +5,7 @@
 
 #include "opponents/Wall.h"
 #include "platform/components/Renderer.h"
+#include "platform/content/ContentCheck.h"
 #include "platform/content/FieldCodec.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -16,6 +17,7 @@
 namespace gr {
 
 void FinalWall::Describe(TypeBuilder<FinalWall>& t) {
+    t.Check(&FinalWall::CheckContent);
     t.Field("walls", &FinalWall::walls)
         .Field("mainObjectHolder", &FinalWall::mainObjectHolder)
         .Field("timeToMoveBetweenOneWall", &FinalWall::timeToMoveBetweenOneWall)
@@ -125,6 +127,10 @@ Sequence FinalWall::PourGems(int count) {
         // 3. The next one 0.2 real seconds later.
         co_await RealSeconds(0.2);
     }
+}
+
+void FinalWall::CheckContent(ContentCheck& check) const {
+    if (walls.empty()) check.Problem("FinalWall.walls", "the wall row is empty; the boss would have no wall to fly to");
 }
 
 }  // namespace gr

@@ -18,6 +18,7 @@
 
 namespace gr {
 
+class ContentCheck;
 template <class T>
 class TypeBuilder;
 class Transform;
@@ -33,6 +34,8 @@ public:
     Ref<Transform> hipBone;                // where gems are spawned; the carried bone once a flight began
 
     static void Describe(TypeBuilder<FinalWall>& t);
+    // Notes in `check` what validate finds wrong with this wall row as authored.
+    void CheckContent(ContentCheck& check) const;
 
     // Paints and labels each wall of the row with its entry's colour and multiplier.
     void OnStart() override;

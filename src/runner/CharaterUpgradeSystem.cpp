@@ -12,6 +12,7 @@
 #include "opponents/Enemy.h"
 #include "opponents/Ragdoll.h"
 #include "platform/animation/Animator.h"
+#include "platform/content/ContentCheck.h"
 #include "platform/content/FieldCodec.h"
 #include "platform/core/Engine.h"
 #include "platform/paths/PathClasses.h"
@@ -48,6 +49,7 @@ int Magnitude(long long change) {
 }  // namespace
 
 void CharaterUpgradeSystem::Describe(TypeBuilder<CharaterUpgradeSystem>& t) {
+    t.Check(&CharaterUpgradeSystem::CheckContent);
     t.Field("characterData", &CharaterUpgradeSystem::characterData)
         .Field("pathCreator", &CharaterUpgradeSystem::pathCreator)
         .Field("endPosition", &CharaterUpgradeSystem::endPosition)
@@ -568,6 +570,24 @@ void CharaterUpgradeSystem::WriteLevelLabel() {
     if (!currentCharacter) return;
     if (SubCharater* s = currentCharacter->GetComponent<SubCharater>())
         if (s->levelTextLabel) s->levelTextLabel->SetText("LVL." + std::to_string(playerLevel));  // contract text
+}
+
+void CharaterUpgradeSystem::CheckContent(ContentCheck& check) const {
+    check.NeedOnRoot<FlyingText>(levelUpObject, "FlyingText", "CharaterUpgradeSystem.levelUpObject");
+    // Steering: a drag speed and a sideways range the runner can be played with.
+    check.Range("CharaterUpgradeSystem.dragSpeed", dragSpeed, Bounds{0, 100},
+                "the drag speed (at 1 a drag across the screen crosses the whole sideways range)");
+    constexpr Bounds kSideways{-1000, 1000};
+    const std::string what = "a sideways offset of the form";
+    check.Range("CharaterUpgradeSystem.xMin", xMin, kSideways, what);
+    check.Range("CharaterUpgradeSystem.xMax", xMax, kSideways, what);
+    if (xMin > xMax && xMin <= kSideways.hi && xMax >= kSideways.lo)
+        check.Problem("CharaterUpgradeSystem.xMax", ContentCheck::Number(xMax) + " is below xMin (" +
+                                                        ContentCheck::Number(xMin) +
+                                                        "); the form's sideways range runs from xMin up to xMax");
+    constexpr Bounds kSeconds{0, 60};
+    check.Range("CharaterUpgradeSystem.delayInLevelup", delayInLevelup, kSeconds, "a delay in seconds");
+    check.Range("CharaterUpgradeSystem.growTime", growTime, kSeconds, "a duration in seconds");
 }
 
 }  // namespace gr

@@ -22,6 +22,7 @@
 
 namespace gr {
 
+class ContentCheck;
 template <class T>
 class TypeBuilder;
 class Animator;
@@ -82,6 +83,8 @@ public:
     std::shared_ptr<GameEvent> transformDown;
 
     static void Describe(TypeBuilder<CharaterUpgradeSystem>& t);
+    // Notes in `check` what validate finds wrong with this runner as authored.
+    void CheckContent(ContentCheck& check) const;
 
     // Gives the channels this engine's clock.
     void OnCreate() override;

@@ -1,6 +1,7 @@
 #include "runner/MultiplayerGate.h"
 
 #include "platform/components/Renderer.h"
+#include "platform/content/ContentCheck.h"
 #include "platform/content/FieldCodec.h"
 #include "platform/content/Material.h"
 #include "platform/ui/Label.h"
@@ -8,6 +9,7 @@
 namespace gr {
 
 void MultiplayerGate::Describe(TypeBuilder<MultiplayerGate>& t) {
+    t.Check(&MultiplayerGate::CheckContent);
     t.Field("gateType", &MultiplayerGate::gateType)
         .Field("LEVEL_CHANGE", &MultiplayerGate::LEVEL_CHANGE)
         .Field("label", &MultiplayerGate::label)
@@ -70,6 +72,20 @@ const std::shared_ptr<Material>& MultiplayerGate::MaterialFor(GateType type) con
     }
     static const std::shared_ptr<Material> none;
     return none;
+}
+
+void MultiplayerGate::CheckContent(ContentCheck& check) const {
+    // The gate shows its look: its label reads its type's sprite tag and N, its renderer has its type's material.
+    const std::string want = LabelText(gateType, LEVEL_CHANGE);
+    if (!label)
+        check.Problem("MultiplayerGate.label", "no label; the gate would show " + ContentError::Quote(want));
+    else if (label->text != want)
+        check.Problem("MultiplayerGate.label", "the label reads " + ContentError::Quote(label->text) +
+                                                   ", the gate's look is " + ContentError::Quote(want));
+    const std::shared_ptr<Material>& mat = MaterialFor(gateType);
+    if (ren && mat && ren->material != mat)
+        check.Problem("MultiplayerGate.ren", "the renderer does not show the material of its type (" +
+                                                 (mat->assetPath().empty() ? mat->name : mat->assetPath()) + ")");
 }
 
 }  // namespace gr

@@ -12,6 +12,7 @@
 
 namespace gr {
 
+class ContentCheck;
 template <class T>
 class TypeBuilder;
 class Label;
@@ -32,6 +33,8 @@ public:
     bool isActive = true;               // the gate still acts; cleared by the runner's first contact
 
     static void Describe(TypeBuilder<MultiplayerGate>& t);
+    // Notes in `check` what validate finds wrong with this gate as authored.
+    void CheckContent(ContentCheck& check) const;
 
     // The gate acts from the scene's start.
     void OnStart() override;

@@ -5,6 +5,7 @@
 
 namespace gr {
 
+class ContentCheck;
 template <class T>
 class TypeBuilder;
 
@@ -12,6 +13,8 @@ class Obstacles : public Component {
     GR_COMPONENT(Obstacles, 0)
 public:
     static void Describe(TypeBuilder<Obstacles>& t);
+    // Notes in `check` what validate finds wrong with this obstacle as authored.
+    void CheckContent(ContentCheck& check) const;
 };
 
 }  // namespace gr

@@ -10,9 +10,11 @@
 
 namespace gr {
 
+class ContentCheck;
 template <class T>
 class TypeBuilder;
 class Animator;
+class AnimatorController;
 class Collider;
 class Label;
 class SceneObject;
@@ -38,6 +40,8 @@ public:
     Ref<Transform> handBone;                  // where hitEffect is spawned
 
     static void Describe(TypeBuilder<SubCharater>& t);
+    // Notes in `check` what validate finds wrong with this form as authored.
+    void CheckContent(ContentCheck& check) const;
 
     // Hides the level-up effect as soon as the form exists.
     void OnCreate() override;
@@ -50,6 +54,10 @@ public:
 
     // The hit moment of the form's attack clip: lands the runner's punch; at the end of the track the hit effect shows.
     void Attack();
+
+private:
+    // Notes in `check` what the form's animator controller lacks of what the game sets and plays.
+    static void CheckController(const AnimatorController* controller, ContentCheck& check);
 };
 
 }  // namespace gr

@@ -600,6 +600,34 @@ const BrokenCase kBroken[] = {
       {"characters/other.json", Character("other", R"([{"id": 1, "objectToSpawn": "templates/form.json"}])")}},
      {"scenes/Play.json: Pick: ChangeCharacter.initialCharacter: \"other\" is not in the game controller's "
       "listOfCharacters; selecting it would not make it the current character"}},
+    // Numbers the loader takes but no attempt survives: a drag that throws the runner off at the
+    // first touch, a sideways range below itself, giant enemies, an obstacle across the whole track.
+    {"NumbersNoAttemptSurvives",
+     {{"scenes/Play.json",
+       PlayWith({{R"("characterData": "characters/hero.json",)",
+                  R"("characterData": "characters/hero.json", "dragSpeed": 9.2e18, "xMin": -3, "xMax": -2147483649,)"},
+                 {R"("playerLevel": 3,)", R"("playerLevel": 3, "AdjustScaleFactor": 2.1e9,)"},
+                 {R"({"id": 3, "objectToSpawn": "templates/form.json"})",
+                  R"({"id": 3, "objectToSpawn": "templates/form.json", "scale": 0})"},
+                 {R"({"name": "Gate", "components": [)",
+                  R"({"name": "Barrier", "scale": [1, 1, 10], "components": [
+                       {"type": "BoxCollider", "size": [2, 1, 4.3e8]}, {"type": "Obstacles"}]},
+                     {"name": "Gate", "components": [)"}})}},
+     {"scenes/Play.json: Level1/Runner: CharaterUpgradeSystem.dragSpeed: 9.2e+18 is out of range: the drag speed "
+      "(at 1 a drag across the screen crosses the whole sideways range) takes 0 to 100",
+      "scenes/Play.json: Level1/Runner: CharaterUpgradeSystem.xMax: -2147483600 is out of range: a sideways offset "
+      "of the form takes -1000 to 1000",
+      "scenes/Play.json: Level1/Grunt: Enemy.AdjustScaleFactor: 2100000000 is out of range: the scale factor of the "
+      "form takes 0.01 to 100",
+      "scenes/Play.json: Level1/Grunt: Enemy.levelUpCharater[0].scale: 0 is out of range: a form's scale takes "
+      "0.01 to 100",
+      "scenes/Play.json: Level1/Barrier: BoxCollider: the obstacle measures 4300000000 (its shape at the object's "
+      "scale); an obstacle measures at most 100 in each direction"}},
+    {"SidewaysRangeBelowItself",
+     {{"scenes/Play.json", PlayWith({{R"("characterData": "characters/hero.json",)",
+                                      R"("characterData": "characters/hero.json", "xMin": 3, "xMax": -3,)"}})}},
+     {"scenes/Play.json: Level1/Runner: CharaterUpgradeSystem.xMax: -3 is below xMin (3); the form's sideways range "
+      "runs from xMin up to xMax"}},
     // One line per problem, whatever a name holds: names with line breaks are quoted.
     {"NamesWithLineBreaks",
      {{"scenes/Play.json", PlayWith({{R"("name": "Grunt")", R"("name": "Grunt\nTwo")"},

@@ -28,6 +28,7 @@
 
 namespace gr {
 
+class ContentCheck;
 class LoadContext;
 class SaveContext;
 class Asset;
@@ -62,6 +63,8 @@ struct TypeInfo {
     // Components: a new one with defaults. Assets: a new shared asset.
     std::function<std::unique_ptr<Component>()> createComponent;
     std::function<std::shared_ptr<Asset>()> createAsset;
+    // What validate checks of a loaded component or asset (platform/content/ContentCheck.h); may be empty.
+    std::function<void(const void* owner, ContentCheck& check)> check;
 
     const FieldInfo* FindField(const std::string& n) const {
         for (auto& f : fields)
@@ -129,6 +132,12 @@ public:
                                  (static_cast<T&>(c).*fn)(std::holds_alternative<std::string>(v) ? std::get<std::string>(v)
                                                                                                  : empty);
                              }});
+        return *this;
+    }
+
+    // What validate checks of a loaded T: `fn` notes each problem in the ContentCheck.
+    TypeBuilder& Check(void (T::*fn)(ContentCheck&) const) {
+        info_.check = [fn](const void* o, ContentCheck& check) { (static_cast<const T*>(o)->*fn)(check); };
         return *this;
     }
 

@@ -15,6 +15,10 @@ void BoxCollider::Describe(TypeBuilder<BoxCollider>& t) {
     t.Field("size", &BoxCollider::size);
 }
 
+vec3 BoxCollider::LocalSize() const {
+    return glm::abs(size);
+}
+
 btCollisionShape* BoxCollider::BuildShape(const vec3& scale, Log& log) const {
     vec3 s = size;
     if (!std::isfinite(s.x) || !std::isfinite(s.y) || !std::isfinite(s.z)) {

@@ -17,6 +17,12 @@ void CapsuleCollider::Describe(TypeBuilder<CapsuleCollider>& t) {
         .Field("direction", &CapsuleCollider::direction);
 }
 
+vec3 CapsuleCollider::LocalSize() const {
+    vec3 s(2 * std::fabs(radius));
+    if (direction >= 0 && direction <= 2) s[direction] = std::max(s[direction], std::fabs(height));
+    return s;
+}
+
 btCollisionShape* CapsuleCollider::BuildShape(const vec3& scale, Log& log) const {
     float r = radius, h = height;
     int axis = direction;

@@ -14,6 +14,8 @@ public:
 
     static void Describe(TypeBuilder<CapsuleCollider>& t);
 
+    vec3 LocalSize() const override;
+
 protected:
     btCollisionShape* BuildShape(const vec3& scale, Log& log) const override;
     uint64_t ShapeKey() const override;

@@ -42,6 +42,8 @@ public:
     void OnEnable() override;
     // Leaves the physics world.
     void OnDisable() override;
+    // The shape's size along each local axis, before the object's scale (local units).
+    virtual vec3 LocalSize() const = 0;
 
     // Adds the fields every collider has to a class description.
     template <class T>

@@ -19,6 +19,16 @@ void MeshCollider::Describe(TypeBuilder<MeshCollider>& t) {
     t.Field("convex", &MeshCollider::convex).Field("points", &MeshCollider::points);
 }
 
+vec3 MeshCollider::LocalSize() const {
+    if (points.empty()) return vec3(0);
+    vec3 lo = points.front(), hi = points.front();
+    for (const vec3& p : points) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    return hi - lo;
+}
+
 btCollisionShape* MeshCollider::BuildShape(const vec3& scale, Log& log) const {
     auto* hull = new btConvexHullShape();
     bool odd = false;

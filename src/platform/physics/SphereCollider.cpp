@@ -15,6 +15,10 @@ void SphereCollider::Describe(TypeBuilder<SphereCollider>& t) {
     t.Field("radius", &SphereCollider::radius);
 }
 
+vec3 SphereCollider::LocalSize() const {
+    return vec3(2 * std::fabs(radius));
+}
+
 btCollisionShape* SphereCollider::BuildShape(const vec3& scale, Log& log) const {
     float r = radius;
     if (!std::isfinite(r)) {
