@@ -106,6 +106,8 @@ std::string FrameRenderer::Init(const std::string& contentDir) {
     return gl::Errors("setting the renderer up");
 }
 
+void FrameRenderer::Finish() { glFinish(); }
+
 Camera* FrameRenderer::MainCamera(Engine& engine) {
     Camera* cam = camera_.get();
     if (!cam || !cam->isActiveAndEnabled() || cameraScene_ != engine.sceneLoadCount()) {
@@ -298,8 +300,11 @@ void FrameRenderer::Draw(Engine& engine, const FrameContext& context) {
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    std::stable_sort(p.screenCanvases.begin(), p.screenCanvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    // A few canvases: sorted in place, keeping hierarchy order among equals (std::stable_sort
+    // would take a buffer from the heap every frame).
+    for (size_t i = 1; i < p.screenCanvases.size(); ++i)
+        for (size_t j = i; j > 0 && p.screenCanvases[j]->sortingOrder < p.screenCanvases[j - 1]->sortingOrder; --j)
+            std::swap(p.screenCanvases[j], p.screenCanvases[j - 1]);
     for (const Canvas* canvas : p.screenCanvases)
         p.canvases.Draw(*canvas, canvas->canvasToWorld(), canvas->localRect(), context.pressed, p.batch);
     if (context.services) p.overlay.Draw(*context.services, screen, p.batch);

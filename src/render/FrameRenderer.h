@@ -55,6 +55,8 @@ public:
     std::string Init(const std::string& contentDir);
     // Draws the engine's scenes into the current framebuffer, the engine's screen size.
     void Draw(Engine& engine, const FrameContext& context);
+    // Waits until the GL has drawn everything asked for (for timing a frame).
+    static void Finish();
     const FrameStats& stats() const { return stats_; }
 
 private:
