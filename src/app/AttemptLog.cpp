@@ -39,6 +39,25 @@ nlohmann::ordered_json Attempt::ToJson() const {
     return j;
 }
 
+Attempt Attempt::FromJson(const nlohmann::json& j) {
+    Attempt a;
+    if (!j.is_object()) return a;
+    a.scene = j.value("scene", a.scene);
+    a.level = j.value("level", a.level);
+    a.entry = j.value("entry", a.entry);
+    a.outcome = j.value("outcome", a.outcome);
+    a.runnerLevel = j.value("runnerLevel", a.runnerLevel);
+    a.bossLevel = j.value("bossLevel", a.bossLevel);
+    a.power = j.value("power", a.power);
+    a.ratio = j.value("ratio", a.ratio);
+    a.wall = j.value("wall", a.wall);
+    a.gems = j.value("gems", a.gems);
+    a.reward = j.value("reward", a.reward);
+    a.seconds = j.value("seconds", a.seconds);
+    a.runEnd = j.value("runEnd", a.runEnd);
+    return a;
+}
+
 void AttemptLog::SceneLoaded(Engine& engine) {
     Gamemanager* gm = Gamemanager::instance.get();
     open_ = gm && gm->object().scene() == &engine.activeScene();

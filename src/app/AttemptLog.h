@@ -38,6 +38,8 @@ struct Attempt {
     std::string runEnd = "running";
 
     nlohmann::ordered_json ToJson() const;
+    // An attempt as ToJson wrote it (a run's summary read back); absent keys keep their defaults.
+    static Attempt FromJson(const nlohmann::json& j);
 };
 
 class AttemptLog {

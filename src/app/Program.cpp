@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/BalanceCommand.h"
 #include "app/EditCommand.h"
 #include "app/HeadlessRunner.h"
 #include "app/StoreCommand.h"
@@ -195,6 +196,10 @@ int Program::Run(int argc, const char* const* argv) {
     EditRequest editRequest;
     CLI::App* edit = EditCommand::Add(app, editRequest);
 
+    // balance
+    BalanceRequest balanceRequest;
+    CLI::App* balance = BalanceCommand::Add(app, balanceRequest);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -204,6 +209,7 @@ int Program::Run(int argc, const char* const* argv) {
 
     if (validate->parsed()) return ValidateCommand::Run(validateContent, out_);
     if (edit->parsed()) return EditCommand::Run(editRequest, out_, err_);
+    if (balance->parsed()) return BalanceCommand::Run(balanceRequest, out_, err_);
 
     if (store->parsed()) {
         if (!ResolveDataDir(request.dataDir, err_)) return 2;

@@ -28,11 +28,15 @@ std::string SceneLoader::GetSceneIndex() const {
         log().Warning("The scene table (SceneLoader.loadingData) is empty: there is no scene for any level");
         return std::string();
     }
-    const int L = SavedProgress(engine()).Level();
-    // The lowest-numbered row whose maxLevel is above L wins; none: the first row.
-    std::string name = loadingData.front().sceneName;
-    for (size_t i = loadingData.size(); i-- > 0;)
-        if (L < loadingData[i].maxLevel) name = loadingData[i].sceneName;
+    return SceneFor(loadingData, SavedProgress(engine()).Level());
+}
+
+std::string SceneLoader::SceneFor(const std::vector<LoadingSceneData>& table, int level) {
+    if (table.empty()) return std::string();
+    // The lowest-numbered row whose maxLevel is above the level wins; none: the first row.
+    std::string name = table.front().sceneName;
+    for (size_t i = table.size(); i-- > 0;)
+        if (level < table[i].maxLevel) name = table[i].sceneName;
     return name;
 }
 

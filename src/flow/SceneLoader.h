@@ -35,6 +35,10 @@ public:
     std::string GetSceneIndex() const;
     // Loads that scene at the end of this frame, replacing the current one.
     void LoadScene();
+
+    // The scene a table gives for a saved level number: the lowest-numbered row whose maxLevel
+    // is above it, or the first row when none is; "" for an empty table.
+    static std::string SceneFor(const std::vector<LoadingSceneData>& table, int level);
 };
 
 }  // namespace gr
