@@ -70,6 +70,7 @@ struct FrameRenderer::Parts {
     std::vector<Placed> world;
     std::vector<glm::vec4> shadows;  // feet and radius
     double time = 0;                 // real seconds, for what spins and falls
+    int missingTold = 0;             // characters without a glyph, as told in the log
 
     void Walk(const SceneObject& o, const glm::mat4& parent);
     void AddRenderer(const Renderer& r, const SceneObject& o, const glm::mat4& m);
@@ -312,6 +313,12 @@ void FrameRenderer::Draw(Engine& engine, const FrameContext& context) {
     p.batch.Flush(p.ui.id(), pixels, p.sprites.texture(), p.glyphs.texture(), stats_);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    // A character the font lacks is drawn as the font's box: told once per new one.
+    if (p.glyphs.missing() > p.missingTold) {
+        p.missingTold = p.glyphs.missing();
+        engine.log().Warning("Window: the font has no glyph for " + std::to_string(p.missingTold) +
+                             " character(s) a label shows; each is drawn as a box");
+    }
 }
 
 }  // namespace gr

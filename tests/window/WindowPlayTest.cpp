@@ -1,6 +1,6 @@
 // A play in the window driven in process: the shaders build on this driver,
-// the player's taps and drags arrive as SDL events, and what the player did,
-// recorded, replays headless to the same game.
+// the player's taps (a finger) and drags (the mouse) arrive as SDL events, and
+// what the player did, recorded, replays headless to the same game.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <utility>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -24,6 +25,7 @@
 #include "render/Shader.h"
 #include "render/ShaderSources.h"
 #include "runner/CharaterUpgradeSystem.h"
+#include "support/Files.h"
 #include "support/Gaterun.h"
 #include "window/Picture.h"
 
@@ -79,6 +81,18 @@ protected:
         SDL_PushEvent(&e);
     }
 
+    // Sends the window a touch of finger `id` at an engine pixel.
+    static void Finger(Uint32 type, long long id, gr::vec2 pixel, gr::vec2 screen) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = pixel.x / screen.x;
+        e.tfinger.y = 1 - pixel.y / screen.y;  // touches count from the top
+        e.tfinger.pressure = 1;
+        SDL_PushEvent(&e);
+    }
+
     fs::path dir;
     gr::PlayOptions options;
     gr::WindowOptions window;
@@ -99,6 +113,26 @@ TEST_F(WindowPlayTest, EveryShaderBuildsOnThisDriverAndABrokenOneSaysWhatAndWher
     EXPECT_NE(error.find("shader \"broken\": vertex stage does not compile: "), std::string::npos) << error;
     EXPECT_NE(error.find("nothing"), std::string::npos) << "the driver's message names the fault: " << error;
     EXPECT_EQ(shader.id(), 0u);
+}
+
+// The reference compiler of GLSL (glslangValidator, Debian's glslang-tools) accepts every shader as
+// GLSL ES 3.00, so that a phone's driver, stricter than Mesa, takes them too.
+TEST(ShaderSourceTest, EveryShaderIsGlslEs300ForTheReferenceCompiler) {
+    ASSERT_EQ(std::system("command -v glslangValidator >/dev/null 2>&1"), 0)
+        << "glslangValidator is missing: it comes with the Debian package glslang-tools (./scripts/setup)";
+    const fs::path dir = fs::temp_directory_path() / ("gr-shaders-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    for (const gr::ShaderSource& source : gr::ShaderSources())
+        for (const auto& [stage, text] : {std::pair{"vert", source.vertex}, std::pair{"frag", source.fragment}}) {
+            const fs::path file = dir / (std::string(source.name) + "." + stage);
+            gr::test::WriteFile(file, text);
+            const fs::path out = dir / "out.txt";
+            const int code = std::system(("glslangValidator " + gr::test::Quoted(file.string()) + " >" +
+                                          gr::test::Quoted(out.string()) + " 2>&1")
+                                             .c_str());
+            EXPECT_EQ(code, 0) << source.name << "." << stage << ": " << gr::test::ReadFile(out);
+        }
+    fs::remove_all(dir);
 }
 
 TEST_F(WindowPlayTest, ATapOnTheStartButtonStartsTheRunADragSteersAndTheRecordingReplaysHeadless) {
@@ -122,8 +156,18 @@ TEST_F(WindowPlayTest, ATapOnTheStartButtonStartsTheRunADragSteersAndTheRecordin
     };
     ASSERT_TRUE(runner());
     EXPECT_FALSE(runner()->isGameStart);
-    Mouse(SDL_MOUSEBUTTONDOWN, centre, height);
-    Mouse(SDL_MOUSEBUTTONUP, centre, height);
+    // A second finger on the screen meanwhile is not the pointer: it neither presses nor moves it.
+    const gr::vec2 screen = engine.screenSize();
+    Finger(SDL_FINGERDOWN, 7, centre, screen);
+    Finger(SDL_FINGERDOWN, 8, gr::vec2(30, 30), screen);
+    play.Tick();
+    EXPECT_TRUE(engine.input().GetMouseButton());
+    Finger(SDL_FINGERMOTION, 8, gr::vec2(40, 40), screen);
+    Finger(SDL_FINGERUP, 8, gr::vec2(40, 40), screen);
+    play.Tick();
+    EXPECT_TRUE(engine.input().GetMouseButton()) << "the second finger's lift is not the pointer's";
+    EXPECT_NEAR(engine.input().mousePosition().x, centre.x, 1);
+    Finger(SDL_FINGERUP, 7, centre, screen);
     ASSERT_TRUE(TickUntil(play, [&] { return runner()->isGameStart; }, 200)) << "the tap started the run";
 
     // A drag to the right moves the runner's form to the right.

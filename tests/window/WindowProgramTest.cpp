@@ -95,16 +95,97 @@ TEST_F(WindowProgramTest, TheBotInTheWindowPlaysTheSameLevelAsHeadless) {
     EXPECT_EQ(window, headless);
 }
 
-TEST_F(WindowProgramTest, APictureAtAChosenInstantHasTheWindowsSizeAndTheSkyAtTheTop) {
+// The number of pixels in a rectangle (top-left corner, size) whose every channel is above `level`.
+int Bright(const gr::test::Picture& p, int x, int y, int w, int h, int level = 225) {
+    int n = 0;
+    for (int j = y; j < y + h; ++j)
+        for (int i = x; i < x + w; ++i) {
+            const auto c = p.At(i, j);
+            n += c[0] > level && c[1] > level && c[2] > level;
+        }
+    return n;
+}
+
+// The real time of the first call of a kind in a services record, after a time; -1 when none.
+double Called(const fs::path& record, const std::string& call, double after = -1) {
+    for (const json& line : gr::test::JsonLines(record))
+        if (line["call"] == call && line["time"].get<double>() > after) return line["time"].get<double>();
+    return -1;
+}
+
+TEST_F(WindowProgramTest, APictureHasTheWindowsSizeTheSkyAboveTheTrackBelowAndTheCounterDigits) {
     const fs::path shot = dir / "start.png";
-    Play("data", "--size 270x480 --speed 0 --max-seconds 3.2 --screenshot " + Quoted(shot.string()) +
+    fs::create_directories(dir / "data");
+    int code = -1;
+    Gaterun("store set gem 300 --data " + Quoted((dir / "data").string()), code);
+    ASSERT_EQ(code, 0);
+    Play("data", "--size 405x720 --speed 0 --max-seconds 3.2 --screenshot " + Quoted(shot.string()) +
                      " --screenshot-at 3");
     ASSERT_EQ(lastCode, 0) << errText;
     const gr::test::Picture p = gr::test::Picture::Load(shot);
-    ASSERT_EQ(p.width, 270);
-    ASSERT_EQ(p.height, 480);
-    // Meadow's camera paints the sky in its background colour.
-    EXPECT_TRUE(gr::test::Near(p.At(135, 2), {89, 140, 217})) << p.At(135, 2)[0] << "," << p.At(135, 2)[1];
+    ASSERT_EQ(p.width, 405);
+    ASSERT_EQ(p.height, 720);
+    // Meadow's camera paints the sky in its background colour; the ground below is green.
+    EXPECT_TRUE(gr::test::Near(p.At(200, 2), {89, 140, 217})) << p.At(200, 2)[0] << "," << p.At(200, 2)[1];
+    const auto ground = p.At(30, 705);
+    EXPECT_GT(ground[1], ground[0] + 20);
+    EXPECT_GT(ground[1], ground[2] + 20);
+    // The counter's "300" at the top right (the HUD at 0.375 of its 1080 x 1920): white strokes
+    // on the sky behind them.
+    EXPECT_GT(Bright(p, 345, 10, 52, 24), 40) << "the digits are drawn";
+    EXPECT_GE(p.Colours(345, 10, 52, 24), 3) << "text and sky both show";
+}
+
+TEST_F(WindowProgramTest, TheWinPanelShowsAfterAWin) {
+    // The same play headless tells when the level is won and the collection screen left.
+    const std::string args = "--bot --seed 3 --size 270x480 --ad-seconds 0.5 --until scene-load --max-seconds 200";
+    Play("headless", args + " --headless");
+    ASSERT_EQ(lastCode, 0) << errText;
+    const double started = Called(dir / "headless" / "services.jsonl", "gameStarted");
+    const double won = Called(dir / "headless" / "services.jsonl", "gameFinished");
+    const double left = Called(dir / "headless" / "services.jsonl", "rewarded", won);
+    ASSERT_GT(started, 0);
+    ASSERT_GT(won, started);
+    ASSERT_GT(left, won) << "the bot claims on the free claim after the win";
+    const fs::path shot = dir / "win.png";
+    Play("window", args + " --speed 0 --screenshot " + Quoted(shot.string()) + " --screenshot-at " +
+                       std::to_string(started + 3) + " --screenshot-at " + std::to_string(left - 0.02));
+    ASSERT_EQ(lastCode, 0) << errText;
+    const gr::test::Picture running = gr::test::Picture::Load(dir / "win.png");
+    const gr::test::Picture after = gr::test::Picture::Load(dir / "win-2.png");
+    ASSERT_EQ(after.width, 270);
+    // "LEVEL COMPLETE" across the upper screen.
+    const int title = Bright(after, 30, 75, 210, 30), before = Bright(running, 30, 75, 210, 30);
+    EXPECT_GT(title, 200);
+    EXPECT_GT(title, before * 3) << "the title is the win panel's, not the run's";
+}
+
+TEST_F(WindowProgramTest, AnAdvertisementShowsOverTheGameAndTheRunWaitsForIt) {
+    gr::test::WriteFile(dir / "start.json", R"([{"t": 2.0, "click": "StartButton"}])");
+    const fs::path shot = dir / "ad.png", log = dir / "log.txt";
+    Play("data", "--size 270x480 --speed 0 --ad-seconds 1.5 --max-seconds 4.2 --input " +
+                     Quoted((dir / "start.json").string()) + " --log " + Quoted(log.string()) + " --screenshot " +
+                     Quoted(shot.string()) + " --screenshot-at 2.8 --screenshot-at 4.1");
+    ASSERT_EQ(lastCode, 0) << errText;
+    const gr::test::Picture during = gr::test::Picture::Load(dir / "ad.png");
+    const gr::test::Picture after = gr::test::Picture::Load(dir / "ad-2.png");
+    // The overlay darkens the whole screen, sky included; afterwards the sky is back.
+    const auto top = during.At(135, 2), middle = during.At(135, 400);
+    EXPECT_LT(top[0] + top[1] + top[2], 120);
+    EXPECT_LT(middle[0] + middle[1] + middle[2], 120);
+    EXPECT_TRUE(gr::test::Near(after.At(135, 2), {89, 140, 217}));
+    EXPECT_GT(Bright(during, 20, 120, 230, 60), 100) << "the overlay's title";
+    // The run begins when the advertisement has closed, 1.5 s after the tap asked for it.
+    const double asked = Called(dir / "data" / "services.jsonl", "interstitial");
+    const double closed = Called(dir / "data" / "services.jsonl", "interstitialClosed");
+    EXPECT_NEAR(asked, 2.0, 0.02);
+    EXPECT_NEAR(closed - asked, 1.5, 1e-6);
+    const std::string text = gr::test::ReadFile(log);
+    const size_t at = text.find("Channel runStart");
+    ASSERT_NE(at, std::string::npos) << text;
+    const size_t open = text.rfind("[frame ", at);
+    const double runStart = std::stod(text.substr(text.find(' ', open + 7) + 1));
+    EXPECT_GE(runStart, closed - 1e-3);  // the log tells milliseconds
 }
 
 }  // namespace
