@@ -62,6 +62,13 @@ int PlaySession::Open(const std::function<void(Engine&)>& beforeLoad) {
             return 2;
         }
     }
+    if (!options_.journalFile.empty()) {
+        std::string error = journalOut_.Open(options_.journalFile);
+        if (!error.empty()) {
+            err_ << "gaterun: " << error << '\n';
+            return 2;
+        }
+    }
     recorded_ = !options_.recordFile.empty();
     if (recorded_) {
         std::ofstream probe(options_.recordFile, std::ios::binary | std::ios::app);
@@ -76,6 +83,18 @@ int PlaySession::Open(const std::function<void(Engine&)>& beforeLoad) {
         err_ << "gaterun: cannot create the data folder \"" << options_.dataDir << "\""
              << (ec ? ": " + ec.message() : "") << '\n';
         return 1;
+    }
+    // One process at a time plays on a data folder.
+    std::string lockMessage;
+    switch (lock_.Acquire(options_.dataDir, lockMessage)) {
+        case DataFolderLock::Result::Held:
+            break;
+        case DataFolderLock::Result::InUse:
+            err_ << "gaterun: " << lockMessage << '\n';
+            return 1;
+        case DataFolderLock::Result::Unavailable:
+            err_ << "gaterun: warning: " << lockMessage << '\n';
+            break;
     }
     std::string firstScene, error;
     if (!HeadlessRunner::FirstScene(options_.contentDir, firstScene, error)) {
@@ -101,6 +120,8 @@ int PlaySession::Open(const std::function<void(Engine&)>& beforeLoad) {
 
     engine.store().Open(StoreCommand::StorePath(options_.dataDir));
     if (options_.level >= 0) SavedProgress(engine).StartAt(options_.level);
+    // A store that cannot be written from the start has said so already.
+    toldSaveError_ = engine.store().saveError();
     if (options_.services) {
         LocalServicesOptions so;
         so.rewardedEarned = options_.rewardedEarned;
@@ -274,11 +295,20 @@ void PlaySession::Step() {
     if (options_.bot) bot_.Step(engine);
     ui_.Process(engine);
     engine.Frame(frameSeconds());
+    TellSaveError();
+    journalOut_.Write(engine.journal());
     until_.Check(engine.journal());
     if (watch_ && ++framesSinceLook_ >= kWatchFrames) {
         framesSinceLook_ = 0;
         Rewatch();
     }
+}
+
+void PlaySession::TellSaveError() {
+    const std::string& now = engine_->store().saveError();
+    if (now == toldSaveError_) return;
+    toldSaveError_ = now;
+    if (!now.empty()) err_ << "gaterun: warning: progress is not being saved: " << now << '\n';
 }
 
 void PlaySession::Quit() {
@@ -297,8 +327,9 @@ int PlaySession::Finish(std::ostream& out) {
                           : stoppedByFailure() ? "scene-load-failed"
                                                : "max-seconds",
                           until_.hitAtSceneLoad());
-    // After the last save the store's keys are what the file holds.
-    engine_->store().Save();
+    // After the last commit the store's keys are what the file holds (saved tells).
+    engine_->store().Commit();
+    TellSaveError();
     if (recorded_) {
         std::string error = InputScript::Save(options_.recordFile, recording_);
         if (!error.empty()) err_ << "gaterun: " << error << '\n';

@@ -3,9 +3,10 @@
 // sets up before the first frame, the frame step both modes share, and the
 // summary at the end.
 //
-// Open: the input script is read and the log destination opened (so that a
-// bad request is told before anything runs), the data folder is created when
-// missing, the settings store opened from <data>/progress.db, the services
+// Open: the input script is read and the log and journal destinations opened
+// (so that a bad request is told before anything runs), the data folder is
+// created when missing and locked (a folder another process plays on is
+// refused), the settings store opened from <data>/progress.db, the services
 // (if any) record to <data>/services.jsonl, the content registry is filled
 // with the engine's and the game's classes, and the first scene named by the
 // content's game.json ({"firstScene": "Loading"}; "Loading" without the file)
@@ -37,7 +38,9 @@
 #include <vector>
 
 #include "app/Bot.h"
+#include "app/DataFolderLock.h"
 #include "app/InputScript.h"
+#include "app/JournalLines.h"
 #include "app/LogSinks.h"
 #include "app/Summary.h"
 #include "app/UntilWatch.h"
@@ -69,6 +72,7 @@ struct PlayOptions {
     double adSeconds = 0;              // real seconds an advertisement stays open
     std::string logDestination;        // a file, "-" for standard output, "" for no log
     LogSinks::Format logFormat = LogSinks::Format::Text;
+    std::string journalFile;           // the journal as JSON lines (app/JournalLines.h), "" for none
     vec2 screenSize{1080, 1920};       // pixels the game starts with (a script may say otherwise)
     bool showsSettings = false;        // the settings panel stays shown until closed (the window)
     std::string recordFile;            // the play recorded as an input script, "" for none
@@ -92,8 +96,8 @@ public:
 
     // Sets everything up and loads the first scene. Returns 0, or the exit
     // code with the reason told on the error stream: 1 when the first scene
-    // (or the data folder) cannot be had, 2 for a bad input script or log
-    // destination. `beforeLoad` runs once the engine exists, before the first
+    // (or the data folder) cannot be had or another process plays on the data
+    // folder, 2 for a bad input script, log or journal destination. `beforeLoad` runs once the engine exists, before the first
     // scene loads (the window hooks its drawing there).
     int Open(const std::function<void(Engine&)>& beforeLoad = {});
 
@@ -110,7 +114,7 @@ public:
     // The player ended the play (closed the window, Escape, a signal): the
     // play is over before the next frame.
     void Quit();
-    // Saves the store, writes the recording (if asked for) and prints the
+    // Commits the store, writes the recording (if asked for) and prints the
     // summary; returns 0, or 1 when a scene the game asked for could not be loaded.
     int Finish(std::ostream& out);
     // What kept the game from the scene it asked for ("the scene \"Meadow\" could not be
@@ -144,6 +148,8 @@ private:
     // Looks at the content folder and reloads the running scene when a file changed.
     void Rewatch();
     bool stoppedByFailure() const { return options_.stopsOnLoadFailure && !loadFailure_.empty(); }
+    // Says on the error stream when saves start failing (once each time they do).
+    void TellSaveError();
 
     PlayOptions options_;
     std::ostream& err_;
@@ -155,7 +161,10 @@ private:
     // Declared before the engine, which may still use them while it shuts
     // down: its log sinks, and the registry for clones.
     LogSinks logOut_;
+    JournalLines journalOut_;
+    DataFolderLock lock_;
     bool openingData_ = true;
+    std::string toldSaveError_;
     Registry registry_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<LocalServices> services_;

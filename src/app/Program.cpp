@@ -165,6 +165,9 @@ int Program::Run(int argc, const char* const* argv) {
         ->check(CLI::NonNegativeNumber)
         ->allow_extra_args(false);
     app.add_option("--log", play.logDestination, "Write the engine log to a file, or - for standard output");
+    app.add_option("--journal", play.journalFile,
+                   "Write what the run did (wins, losses, gems credited and spent) to a file as JSON lines, each "
+                   "frame's once its saves are committed");
     app.add_option("--log-format", logFormat, "Log lines as text or jsonl")
         ->check(CLI::IsMember({"text", "jsonl"}))
         ->capture_default_str();

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/DataFolderLock.h"
 #include "app/Summary.h"
 #include "platform/core/Log.h"
 #include "platform/store/SettingsStore.h"
@@ -44,8 +45,19 @@ int StoreCommand::Run(const StoreRequest& request, std::ostream& out, std::ostre
         return 1;
     }
 
+    SettingsStore store([&log](const std::string& text) { log.Warning(text); });
+    if (request.action != StoreRequest::Action::Set) {
+        // A reading command changes nothing, not even a damaged store.
+        std::string problem;
+        if (!store.OpenForReading(path, problem)) {
+            err << "gaterun: " << problem << "; nothing was changed\n";
+            return 1;
+        }
+    }
+
     int intValue = 0;
     bool asInt = false;
+    DataFolderLock lock;
     if (request.action == StoreRequest::Action::Set) {
         const bool isInt = ParseInt(request.value, intValue);
         if (request.kind == StoreRequest::Kind::Int && !isInt) {
@@ -58,10 +70,19 @@ int StoreCommand::Run(const StoreRequest& request, std::ostream& out, std::ostre
             err << "gaterun: cannot create the data folder \"" << request.dataDir << "\": " << ec.message() << '\n';
             return 1;
         }
+        std::string message;
+        switch (lock.Acquire(request.dataDir, message)) {
+            case DataFolderLock::Result::Held:
+                break;
+            case DataFolderLock::Result::InUse:
+                err << "gaterun: " << message << '\n';
+                return 1;
+            case DataFolderLock::Result::Unavailable:
+                err << "gaterun: warning: " << message << '\n';
+                break;
+        }
+        if (!store.Open(path)) return 1;
     }
-
-    SettingsStore store([&log](const std::string& text) { log.Warning(text); });
-    if (!store.Open(path) && request.action == StoreRequest::Action::Set) return 1;
 
     switch (request.action) {
         case StoreRequest::Action::Dump:
@@ -83,7 +104,7 @@ int StoreCommand::Run(const StoreRequest& request, std::ostream& out, std::ostre
                 store.SetInt(request.key, intValue);
             else
                 store.SetString(request.key, request.value);
-            return store.Save() ? 0 : 1;
+            return store.Save() ? 0 : 1;  // a failed save has said why
     }
     return 1;
 }

@@ -4,7 +4,11 @@
 //   get KEY           prints the value (exit 1 when the key is absent)
 //   set KEY VALUE     writes and saves; an integer when VALUE reads as one
 //                     (--int insists on it, --text keeps it a text)
-// Warnings of the store (a damaged file moved aside) go to the error stream.
+// dump and get change nothing: a store they cannot read (damaged, another
+// program's file) is reported and they exit with 1. set holds the data
+// folder's lock (it refuses a folder a game is playing on) and opens the store
+// as the game does, so a damaged file is moved aside and replaced. Warnings of
+// the store (a skipped row, a damaged file moved aside) go to the error stream.
 #include <ostream>
 #include <string>
 
@@ -27,8 +31,9 @@ public:
     // Reads a whole decimal 32-bit integer ("-12"); false for anything else.
     static bool ParseInt(const std::string& text, int& out);
 
-    // Carries out the request; returns the exit code (0 done, 1 absent key or
-    // failed save, 2 a value that is not what --int asks for).
+    // Carries out the request; returns the exit code (0 done, 1 absent key, a
+    // store that cannot be read, a folder in use or a failed save, 2 a value
+    // that is not what --int asks for).
     static int Run(const StoreRequest& request, std::ostream& out, std::ostream& err);
 };
 

@@ -41,6 +41,9 @@ nlohmann::ordered_json Summary::Build(Engine& engine, const SettingsStore& store
     for (const Attempt& a : all) list.push_back(a.ToJson());
     j["attempts"] = std::move(list);
     j["store"] = StoreJson(store);
+    // Whether the file holds those keys: false, with the reason, when changes were not saved.
+    j["saved"] = store.allSaved();
+    if (!store.allSaved()) j["saveError"] = store.saveError();
     return j;
 }
 

@@ -4,7 +4,7 @@
 //    "losses": n, "gemsCredited": n, "gemsSpent": n, "stoppedBy": "until:win",
 //    "levelReached": n, "gemsCollected": n, "runEnd": "end-of-track",
 //    "attempts": [{"scene": ..., "level": n, ...}, ...],
-//    "store": {every key: value}}
+//    "store": {every key: value}, "saved": true}
 // The store holds the saved progress; flow/SavedProgress.h names its keys.
 // Wins, losses and gems come from the engine's journal (kinds "win", "loss",
 // "gem-credited" and "gems-spent", summed by value for the gems). The three
@@ -14,7 +14,9 @@
 // picked up on the track (the game controller's count) and how the run along
 // the track ended: "end-of-track" (the runner reached the end), "beaten" (it
 // was beaten) or "running" (neither yet, or no runner). "attempts" lists
-// every attempt in order (app/AttemptLog.h).
+// every attempt in order (app/AttemptLog.h). "saved" tells whether the store
+// file holds every change of the run; when it is false, "saveError" says why
+// (for instance "saving failed: database or disk is full").
 #include <string>
 #include <vector>
 

@@ -3,6 +3,7 @@
 // tests/fixtures/program (a loading scene and a gameplay scene whose buttons
 // are wired to the game controller).
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -13,7 +14,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -21,88 +24,19 @@
 
 #include <nlohmann/json.hpp>
 #include "support/Files.h"
+#include "support/GaterunProcess.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using gr::test::ReadFile;
 using gr::test::WriteFile;
+using gr::test::Child;
 using gr::test::JsonLines;
+using gr::test::Result;
 using nlohmann::json;
 
 const fs::path kFixture = fs::path(__FILE__).parent_path().parent_path() / "fixtures" / "program";
-
-struct Result {
-    int code = -1;        // exit code; -1 when the process did not exit by itself
-    int signal = 0;       // the signal that ended it, if any
-    std::string out, err;
-};
-
-// A gaterun process with its output going to files.
-class Child {
-public:
-    // Starts gaterun with `args`; `env` entries ("NAME=value") replace or add variables.
-    Child(const std::vector<std::string>& args, const fs::path& dir, const std::vector<std::string>& env = {})
-        : outPath_(dir / ("out-" + std::to_string(++count_) + ".txt")),
-          errPath_(dir / ("err-" + std::to_string(count_) + ".txt")) {
-        std::vector<std::string> argv{GR_GATERUN_BIN};
-        argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<std::string> envp;
-        for (char** e = environ; *e; ++e) {
-            std::string entry = *e;
-            bool replaced = false;
-            for (const std::string& mine : env)
-                replaced = replaced || entry.substr(0, entry.find('=') + 1) == mine.substr(0, mine.find('=') + 1);
-            if (!replaced) envp.push_back(entry);
-        }
-        envp.insert(envp.end(), env.begin(), env.end());
-        pid_ = fork();
-        if (pid_ == 0) {
-            if (!freopen(outPath_.c_str(), "w", stdout) || !freopen(errPath_.c_str(), "w", stderr)) _exit(126);
-            std::vector<char*> a, e;
-            for (auto& s : argv) a.push_back(s.data());
-            for (auto& s : envp) e.push_back(s.data());
-            a.push_back(nullptr);
-            e.push_back(nullptr);
-            execve(a[0], a.data(), e.data());
-            _exit(127);
-        }
-    }
-    ~Child() {
-        if (pid_ > 0 && !reaped_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    pid_t pid() const { return pid_; }
-    // Waits for the end (killing the process after `limit`); returns what it did.
-    Result Wait(std::chrono::seconds limit = std::chrono::seconds(60)) {
-        Result r;
-        int status = 0;
-        auto deadline = std::chrono::steady_clock::now() + limit;
-        while (waitpid(pid_, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                ADD_FAILURE() << "gaterun did not finish in time";
-                kill(pid_, SIGKILL);
-                waitpid(pid_, &status, 0);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        reaped_ = true;
-        if (WIFEXITED(status)) r.code = WEXITSTATUS(status);
-        if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
-        r.out = ReadFile(outPath_);
-        r.err = ReadFile(errPath_);
-        return r;
-    }
-
-private:
-    static inline int count_ = 0;
-    fs::path outPath_, errPath_;
-    pid_t pid_ = -1;
-    bool reaped_ = false;
-};
 
 // The integer under `key` in a store file, read through a read-only connection
 // of its own; -1 while the key (or the file) is not there.
@@ -122,6 +56,31 @@ int RawStoreInt(const fs::path& file, const std::string& key) {
     return value;
 }
 
+// Runs SQL on a store file through a connection of its own.
+void RawExec(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "") << sql;
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+// Every file of a folder with its bytes.
+std::map<std::string, std::string> Folder(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir)) files[entry.path().filename()] = ReadFile(entry.path());
+    return files;
+}
+
+// For a child process that must not be able to write what the test made read-only:
+// the superuser can write anything, so a child of the superuser becomes "nobody".
+void WithoutTheSuperuser() {
+    if (geteuid() != 0) return;
+    const gid_t nobody = 65534;
+    if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) _exit(125);
+}
+
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -133,8 +92,9 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    Result Run(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
-        Child child(args, dir, env);
+    Result Run(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+               const std::function<void()>& inChild = {}) {
+        Child child(args, dir, env, inChild);
         return child.Wait();
     }
     // Plays the fixture with a fresh data folder and the extra arguments.
@@ -165,9 +125,17 @@ protected:
 // ---------------------------------------------------------------- play
 
 TEST_F(ProgramTest, AWinClickedByTheInputScriptIsSavedAndSummarised) {
-    Result r = Play({"--input", Script(R"([{"t": 0.5, "click": "WinButton"}])"), "--until", "win"});
+    const fs::path journal = dir / "journal.jsonl";
+    Result r = Play({"--input", Script(R"([{"t": 0.5, "click": "WinButton"}])"), "--until", "win", "--journal",
+                     journal.string()});
     ASSERT_EQ(r.code, 0) << r.err;
     json summary = json::parse(r.out);
+    EXPECT_EQ(summary["saved"], true);
+    EXPECT_FALSE(summary.contains("saveError"));
+    // The journal file tells what the summary counts, frame by frame.
+    const std::vector<json> entries = JsonLines(journal);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0]["kind"], "win");
     EXPECT_EQ(summary["wins"], 1);
     EXPECT_EQ(summary["losses"], 0);
     EXPECT_EQ(summary["stoppedBy"], "until:win");
@@ -182,6 +150,7 @@ TEST_F(ProgramTest, AWinClickedByTheInputScriptIsSavedAndSummarised) {
     EXPECT_EQ(calls[0]["call"], "gameFinished");
     EXPECT_EQ(calls[0]["won"], true);
     EXPECT_EQ(calls[0]["score"], 0);
+    EXPECT_EQ(calls[0]["frame"], entries[0]["frame"]);
     // The saved store says the same as the summary.
     EXPECT_EQ(RawStoreInt(data / "progress.db", "level"), 1);
 }
@@ -688,14 +657,143 @@ TEST_F(ProgramTest, StoreSetsGetsAndDumpsKeys) {
     EXPECT_EQ(json::parse(play.out)["store"]["level"], 3);
 }
 
-TEST_F(ProgramTest, StoreOnAGarbageFileWarnsAndStartsAfresh) {
+TEST_F(ProgramTest, ReadingCommandsReportAStoreTheyCannotReadAndChangeNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;  // makes the store file
+        const char* problem;
+        int setCode;  // what store set does with it
+    };
+    const Case cases[] = {
+        {"bytes of no database", [](const fs::path& f) { WriteFile(f, std::string(3000, '\x7f')); }, "is damaged", 0},
+        {"another program's database",
+         [](const fs::path& f) { RawExec(f, "CREATE TABLE photos(id INTEGER PRIMARY KEY, name TEXT);"); },
+         "is not a gaterun store", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data);
+        fs::create_directories(data);
+        c.make(data / "progress.db");
+        const auto before = Folder(data);
+        for (const std::vector<std::string>& command :
+             {std::vector<std::string>{"dump"}, std::vector<std::string>{"get", "level"}}) {
+            std::vector<std::string> args{"store"};
+            args.insert(args.end(), command.begin(), command.end());
+            args.insert(args.end(), {"--data", data.string()});
+            Result r = Run(args);
+            EXPECT_EQ(r.code, 1) << command[0];
+            EXPECT_EQ(r.out, "") << command[0];
+            EXPECT_NE(r.err.find(c.problem), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("nothing was changed"), std::string::npos) << r.err;
+            EXPECT_EQ(Folder(data), before) << command[0];
+        }
+        // Writing keeps the damaged copy and starts afresh; another program's file stays as it is.
+        Result set = Run({"store", "set", "level", "3", "--data", data.string()});
+        EXPECT_EQ(set.code, c.setCode) << set.err;
+        EXPECT_NE(set.err.find(c.problem), std::string::npos) << set.err;
+        if (c.setCode == 0) {
+            EXPECT_EQ(ReadFile(data / "progress.db.damaged-1"), before.at("progress.db"));
+            EXPECT_EQ(Run({"store", "get", "level", "--data", data.string()}).out, "3\n");
+        } else {
+            EXPECT_EQ(Folder(data), before);
+        }
+    }
+}
+
+TEST_F(ProgramTest, AnotherProgramsDatabaseIsLeftAloneAndTheRunSaysItIsNotSaved) {
     fs::create_directories(data);
-    WriteFile(data / "progress.db", std::string(3000, '\x7f'));
-    Result r = Run({"store", "dump", "--data", data.string()});
-    EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(json::parse(r.out), json::object());
-    EXPECT_NE(r.err.find("damaged"), std::string::npos) << r.err;
-    EXPECT_TRUE(fs::exists(data / "progress.db.damaged-1"));
+    RawExec(data / "progress.db", "CREATE TABLE photos(id INTEGER PRIMARY KEY, name TEXT); INSERT INTO photos VALUES(1, 'a');");
+    const std::string before = ReadFile(data / "progress.db");
+    Result r = Play({"--services", "none", "--input", Script(R"([{"t": 0.5, "click": "WinButton"}])"), "--until", "win"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("not a gaterun store"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("left as it is"), std::string::npos) << r.err;
+    const json summary = json::parse(r.out);
+    EXPECT_EQ(summary["saved"], false);
+    EXPECT_NE(summary.value("saveError", "").find("not a gaterun store"), std::string::npos) << summary.dump();
+    EXPECT_EQ(ReadFile(data / "progress.db"), before);
+    EXPECT_FALSE(fs::exists(data / "progress.db.damaged-1"));
+}
+
+TEST_F(ProgramTest, SavesThatFailAreSaidOnceAndTheSummaryIsMarked) {
+    ASSERT_EQ(Run({"store", "set", "level", "2", "--data", data.string()}).code, 0);
+    // Every commit from now on fails, the way it does on a full disk.
+    RawExec(data / "progress.db",
+            "CREATE TRIGGER full BEFORE INSERT ON settings BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;");
+    // A win, then the reload: several saves fail in turn.
+    Result r = Play({"--services", "none", "--input",
+                     Script(R"([{"t": 0.5, "click": "WinButton"}, {"t": 0.6, "click": "ReloadButton"}])"), "--until",
+                     "scene-load:3"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string told = "progress is not being saved: saving failed: database or disk is full";
+    ASSERT_NE(r.err.find(told), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(told), r.err.rfind(told)) << r.err;  // once
+    const json summary = json::parse(r.out);
+    EXPECT_EQ(summary["store"]["level"], 3);  // what the game played with
+    EXPECT_EQ(summary["saved"], false);
+    EXPECT_NE(summary.value("saveError", "").find("disk is full"), std::string::npos) << summary.dump();
+    EXPECT_EQ(RawStoreInt(data / "progress.db", "level"), 2);  // what the file holds
+}
+
+TEST_F(ProgramTest, AStoreThatCannotBeWrittenIsPlayedFromWhatItHolds) {
+    struct Case {
+        const char* name;
+        fs::perms folder;  // the data folder's permissions (progress.db is read-only in both)
+    };
+    const Case cases[] = {
+        {"read-only data folder", fs::perms(0555)},
+        {"read-only progress.db", fs::perms(0777)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(data);
+        ASSERT_EQ(Run({"store", "set", "level", "7", "--data", data.string()}).code, 0);
+        fs::permissions(data / "progress.db", fs::perms(0444));
+        fs::permissions(data, c.folder);
+        const std::string before = ReadFile(data / "progress.db");
+        Result r = Run({"--headless", "--content", kFixture.string(), "--data", data.string(), "--services", "none",
+                        "--max-seconds", "0.5"},
+                       {}, WithoutTheSuperuser);
+        fs::permissions(data, fs::perms(0755));
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(r.err.find("can be read but not written"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("progress is not being saved"), std::string::npos) << r.err;  // said once, at the start
+        const json summary = json::parse(r.out);
+        EXPECT_EQ(summary["store"]["level"], 7);
+        EXPECT_EQ(summary["store"]["prevLevel"], 7);  // the scene started from the saved level
+        EXPECT_EQ(summary["saved"], false);
+        EXPECT_NE(summary.value("saveError", "").find("cannot write"), std::string::npos) << summary.dump();
+        EXPECT_EQ(ReadFile(data / "progress.db"), before);
+    }
+}
+
+TEST_F(ProgramTest, ASecondProcessOnTheSameDataFolderIsRefused) {
+    // A run that only ends when killed.
+    Child first({"--headless", "--content", kFixture.string(), "--data", data.string(), "--max-seconds", "1000000000"},
+                dir);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (RawStoreInt(data / "progress.db", "prevLevel") != 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(RawStoreInt(data / "progress.db", "prevLevel"), 0) << "the first run never saved";
+
+    Result second = Play({"--max-seconds", "0.5"});
+    EXPECT_EQ(second.code, 1);
+    EXPECT_EQ(second.out, "");
+    EXPECT_NE(second.err.find("is in use by another gaterun process"), std::string::npos) << second.err;
+    Result set = Run({"store", "set", "level", "5", "--data", data.string()});
+    EXPECT_EQ(set.code, 1);
+    EXPECT_NE(set.err.find("is in use by another gaterun process"), std::string::npos) << set.err;
+    // Reading needs no lock.
+    Result dump = Run({"store", "dump", "--data", data.string()});
+    EXPECT_EQ(dump.code, 0) << dump.err;
+    EXPECT_EQ(json::parse(dump.out)["prevLevel"], 0);
+
+    ASSERT_EQ(kill(first.pid(), SIGKILL), 0);
+    EXPECT_EQ(first.Wait().signal, SIGKILL);
+    // The folder is free again once the first process has gone, however it went.
+    Result after = Play({"--max-seconds", "0.5"});
+    EXPECT_EQ(after.code, 0) << after.err;
 }
 
 }  // namespace

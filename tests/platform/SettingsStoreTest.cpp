@@ -10,10 +10,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "SyncCountingVfs.h"
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
 namespace gr {
@@ -323,27 +328,41 @@ TEST_F(SettingsStoreTest, ATableOfAnotherShapeIsKeptAsideAndReplaced) {
     }
 }
 
-TEST_F(SettingsStoreTest, OddRowsMarkTheStoreDamaged) {
-    const char* rows[] = {
-        "INSERT INTO settings VALUES('level', 7, 1, NULL)",       // unknown kind
-        "INSERT INTO settings VALUES('level', NULL, 1, NULL)",    // no kind
-        "INSERT INTO settings VALUES(NULL, 0, 1, NULL)",          // no key
-        "INSERT INTO settings VALUES('level', 0, NULL, NULL)",    // an integer without its value
-        "INSERT INTO settings VALUES('name', 1, NULL, NULL)",     // a text without its value
+TEST_F(SettingsStoreTest, ARowTheReaderDoesNotUnderstandIsNamedAndTheOtherKeysAreKept) {
+    struct Case {
+        const char* row;
+        const char* named;  // what the warning says about it
     };
-    for (const char* row : rows) {
+    const Case cases[] = {
+        {"INSERT INTO settings VALUES('level', 7, 1, NULL)", "\"level\": its kind 7 is unknown"},
+        {"INSERT INTO settings VALUES('level', NULL, 1, NULL)", "\"level\": it has no kind"},
+        {"INSERT INTO settings VALUES(NULL, 0, 1, NULL)", "a row without a text key"},
+        {"INSERT INTO settings VALUES(x'6c6576656c', 0, 1, NULL)", "a row without a text key"},
+        {"INSERT INTO settings VALUES('level', 0, NULL, NULL)", "\"level\": it has no value"},
+        {"INSERT INTO settings VALUES('name', 1, NULL, NULL)", "\"name\": it has no value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
         fs::remove_all(dir);
         fs::create_directory(dir);
         RawExec(path,
                 std::string("CREATE TABLE settings(key TEXT PRIMARY KEY, kind INTEGER, ivalue INTEGER, svalue TEXT);"
-                            "INSERT INTO settings VALUES('gem', 0, 5, NULL);") +
-                    row);
+                            "INSERT INTO settings VALUES('gem', 0, 5, NULL);"
+                            "INSERT INTO settings VALUES('currPlayer', 1, NULL, 'ninja');") +
+                    c.row);
         log.Clear();
         SettingsStore store(Into(log));
-        EXPECT_TRUE(store.Open(path)) << row;
-        EXPECT_TRUE(store.All().empty()) << row;
-        EXPECT_TRUE(WarnedAbout({path, path + ".damaged-1"})) << row;
-        EXPECT_EQ(RawQuery(path + ".damaged-1", "SELECT ivalue FROM settings WHERE key = 'gem'"), "5") << row;
+        EXPECT_TRUE(store.Open(path));
+        EXPECT_EQ(store.GetInt("gem"), 5);
+        EXPECT_EQ(store.GetString("currPlayer"), "ninja");
+        EXPECT_EQ(store.All().size(), 2u);
+        EXPECT_TRUE(WarnedAbout({path, c.named}));
+        EXPECT_EQ(Warnings(), 1);
+        EXPECT_FALSE(fs::exists(path + ".damaged-1"));
+        // Saving other keys leaves the odd rows as they were.
+        store.SetInt("progress", 40);
+        ASSERT_TRUE(store.Save());
+        EXPECT_EQ(RawQuery(path, "SELECT count(*) FROM settings"), "4");
     }
 }
 
@@ -426,11 +445,18 @@ TEST_F(SettingsStoreTest, AFailedSaveChangesNothingOnDiskAndKeepsTheValues) {
     store.SetInt("a_old", 1);
     ASSERT_TRUE(store.Save());
     RawExec(path, "CREATE TRIGGER refuse BEFORE INSERT ON settings BEGIN SELECT RAISE(ABORT, 'refused'); END;");
-    // Changes apply in key order: the deletion runs, then the insert fails.
+    // Changes apply in the order they were made: the deletion runs, then the insert fails.
     store.DeleteKey("a_old");
     store.SetInt("b_new", 2);
     EXPECT_FALSE(store.Save());
     EXPECT_TRUE(WarnedAbout({path, "refused"}));
+    EXPECT_NE(store.saveError().find("refused"), std::string::npos) << store.saveError();
+    // The next change tries again; the failure that goes on is told once.
+    const int told = Warnings();
+    store.SetInt("c_new", 3);
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(Warnings(), told);
+    EXPECT_FALSE(store.allSaved());
     EXPECT_EQ(store.GetInt("b_new"), 2);
     EXPECT_FALSE(store.HasKey("a_old"));
     EXPECT_EQ(RawQuery(path, "SELECT ivalue FROM settings WHERE key = 'a_old'"), "1");
@@ -438,10 +464,194 @@ TEST_F(SettingsStoreTest, AFailedSaveChangesNothingOnDiskAndKeepsTheValues) {
     // The changes are still pending: the next save that can commit them does.
     RawExec(path, "DROP TRIGGER refuse;");
     EXPECT_TRUE(store.Save());
+    EXPECT_EQ(store.saveError(), "");
+    EXPECT_TRUE(store.allSaved());
     SettingsStore other(Into(log));
     ASSERT_TRUE(other.Open(path));
     EXPECT_FALSE(other.HasKey("a_old"));
     EXPECT_EQ(other.GetInt("b_new"), 2);
+    EXPECT_EQ(other.GetInt("c_new"), 3);
+}
+
+TEST_F(SettingsStoreTest, SavesInABatchAreOneCommitAtItsEnd) {
+    SettingsStore store(Into(log));
+    ASSERT_TRUE(store.Open(path));
+    store.SetInt("gem", 40);
+    store.SetInt("bruiser", 2);
+    ASSERT_TRUE(store.Save());
+    const uint64_t before = store.commits();
+    // A purchase: the gems paid and the upgrade, each saved.
+    store.BeginBatch();
+    store.SetInt("gem", 28);
+    EXPECT_TRUE(store.Save());
+    store.SetInt("bruiser", 3);
+    EXPECT_TRUE(store.Save());
+    {
+        SettingsStore other(Into(log));
+        ASSERT_TRUE(other.Open(path));
+        EXPECT_EQ(other.GetInt("gem"), 40);
+        EXPECT_EQ(other.GetInt("bruiser"), 2);
+    }
+    EXPECT_EQ(store.commits(), before);
+    EXPECT_TRUE(store.EndBatch());
+    EXPECT_EQ(store.commits(), before + 1);
+    SettingsStore other(Into(log));
+    ASSERT_TRUE(other.Open(path));
+    EXPECT_EQ(other.GetInt("gem"), 28);
+    EXPECT_EQ(other.GetInt("bruiser"), 3);
+    // A batch without saves commits nothing, and Commit() does not wait for the batch.
+    store.BeginBatch();
+    EXPECT_TRUE(store.EndBatch());
+    EXPECT_EQ(store.commits(), before + 1);
+    store.BeginBatch();
+    store.SetInt("level", 9);
+    store.Save();
+    EXPECT_TRUE(store.Commit());
+    EXPECT_EQ(RawQuery(path, "SELECT ivalue FROM settings WHERE key = 'level'"), "9");
+    EXPECT_TRUE(store.EndBatch());
+    EXPECT_EQ(store.commits(), before + 2);
+}
+
+// A component that saves twice every frame, the way gems landing do.
+class Saver : public Component {
+    GR_COMPONENT(Saver, 0)
+public:
+    int frames = 0;
+    void OnUpdate() override {
+        ++frames;
+        store().SetInt("gem", frames);
+        store().Save();
+        store().SetInt("landed", frames);
+        store().Save();
+    }
+};
+
+TEST_F(SettingsStoreTest, AFramesSavesAreOneCommitThatNeverWaitsForTheDisk) {
+    test::SyncCountingVfs vfs;
+    Engine engine;
+    ASSERT_TRUE(engine.store().Open(path));
+    auto* saver = engine.CreateObject("Saver")->AddComponent<Saver>();
+    engine.Frame(1.0 / 60);  // the first frame starts the component
+    const int syncsBefore = vfs.ownThreadSyncs();
+    const int writesBefore = vfs.ownThreadWrites();
+    const uint64_t commitsBefore = engine.store().commits();
+    for (int i = 0; i < 30; ++i) engine.Frame(1.0 / 60);
+    EXPECT_EQ(vfs.ownThreadSyncs() - syncsBefore, 0);
+    EXPECT_GT(vfs.ownThreadWrites() - writesBefore, 0);  // the commits went through the counting
+    EXPECT_EQ(engine.store().commits() - commitsBefore, 30u);
+    EXPECT_EQ(saver->frames, 31);
+    // The syncing thread makes them safe on disk.
+    engine.store().WaitSynced();
+    EXPECT_GT(vfs.otherThreadSyncs(), 0);
+    EXPECT_GT(engine.store().checkpoints(), 0u);
+    SettingsStore other(Into(log));
+    ASSERT_TRUE(other.Open(path));
+    EXPECT_EQ(other.GetInt("gem"), 31);
+    EXPECT_EQ(other.GetInt("landed"), 31);
+}
+
+// What is in the data folder: every file's name and bytes.
+std::map<std::string, std::string> Folder(const std::string& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir)) files[entry.path().filename()] = ReadFile(entry.path());
+    return files;
+}
+
+TEST_F(SettingsStoreTest, ReadingOnlyChangesNothingAndSaysWhatIsWrong) {
+    struct Case {
+        const char* name;
+        std::function<void()> make;  // makes the file at `path`
+        const char* problem;         // a piece of what the reader is told
+    };
+    const Case cases[] = {
+        {"no file", [] {}, "no store file"},
+        {"bytes of no database", [&] { WriteFile(path, std::string(3000, '\x7f')); }, "is damaged"},
+        {"a table of another shape",
+         [&] { RawExec(path, "CREATE TABLE settings(name TEXT, value TEXT); INSERT INTO settings VALUES('level', '3');"); },
+         "is damaged"},
+        {"another program's tables",
+         [&] { RawExec(path, "CREATE TABLE photos(id INTEGER PRIMARY KEY, name TEXT); INSERT INTO photos VALUES(1, 'x');"); },
+         "table \"photos\""},
+        {"another program's id",
+         [&] {
+             RawExec(path, "PRAGMA application_id=1234; CREATE TABLE settings(key TEXT PRIMARY KEY, kind INTEGER, "
+                           "ivalue INTEGER, svalue TEXT);");
+         },
+         "another application (id 1234)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        c.make();
+        const auto before = Folder(dir);
+        log.Clear();
+        SettingsStore store(Into(log));
+        std::string problem;
+        EXPECT_FALSE(store.OpenForReading(path, problem));
+        EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+        EXPECT_TRUE(store.All().empty());
+        store.SetInt("level", 1);
+        EXPECT_FALSE(store.Save());
+        EXPECT_EQ(Folder(dir), before);
+    }
+    // A sound store reads, and still saves nothing.
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    {
+        SettingsStore writer(Into(log));
+        ASSERT_TRUE(writer.Open(path));
+        writer.SetInt("level", 7);
+        ASSERT_TRUE(writer.Save());
+    }
+    SettingsStore store(Into(log));
+    std::string problem;
+    ASSERT_TRUE(store.OpenForReading(path, problem)) << problem;
+    EXPECT_EQ(store.GetInt("level"), 7);
+    store.SetInt("level", 8);
+    EXPECT_FALSE(store.Save());
+    EXPECT_NE(store.saveError(), "");
+    EXPECT_EQ(RawQuery(path, "SELECT ivalue FROM settings WHERE key = 'level'"), "7");
+}
+
+TEST_F(SettingsStoreTest, AnotherProgramsDatabaseIsLeftAsItIs) {
+    const char* schemas[] = {
+        "CREATE TABLE photos(id INTEGER PRIMARY KEY, name TEXT); INSERT INTO photos VALUES(1, 'x');",
+        "CREATE TABLE settings(key TEXT PRIMARY KEY, kind INTEGER, ivalue INTEGER, svalue TEXT);"
+        "CREATE TABLE photos(id INTEGER);",
+        "PRAGMA application_id=1234;",
+    };
+    for (const char* schema : schemas) {
+        SCOPED_TRACE(schema);
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        RawExec(path, schema);
+        const auto before = Folder(dir);
+        log.Clear();
+        SettingsStore store(Into(log));
+        EXPECT_FALSE(store.Open(path));
+        EXPECT_TRUE(WarnedAbout({path, "not a gaterun store", "left as it is"}));
+        store.SetInt("level", 1);
+        EXPECT_FALSE(store.Save());
+        EXPECT_NE(store.saveError().find("not a gaterun store"), std::string::npos) << store.saveError();
+        EXPECT_EQ(Folder(dir), before);
+    }
+}
+
+TEST_F(SettingsStoreTest, AStoreOfOursWithoutTheMarkGetsIt) {
+    // As an earlier gaterun wrote it: the settings table, a trigger on it, no application id.
+    RawExec(path,
+            "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ivalue INTEGER, svalue TEXT);"
+            "CREATE TRIGGER keep AFTER INSERT ON settings BEGIN SELECT 1; END;"
+            "INSERT INTO settings VALUES('level', 0, 4, NULL);");
+    EXPECT_EQ(RawQuery(path, "PRAGMA application_id"), "0");
+    {
+        SettingsStore store(Into(log));
+        ASSERT_TRUE(store.Open(path));
+        EXPECT_EQ(store.GetInt("level"), 4);
+    }
+    EXPECT_EQ(RawQuery(path, "PRAGMA application_id"), std::to_string(StoreFile::kApplicationId));
+    EXPECT_EQ(Warnings(), 0);
 }
 
 }  // namespace

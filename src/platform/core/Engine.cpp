@@ -438,6 +438,8 @@ void Engine::RunUpdates() {
 
 void Engine::Frame(double unscaledDelta) {
     inFrame_ = true;
+    // What the frame saves is committed together when it ends.
+    store_.BeginBatch();
     // 1. Clocks.
     clock_.Advance(unscaledDelta);
     log_.SetStamp(clock_.realtimeSinceStartup(), clock_.frameCount());
@@ -514,6 +516,8 @@ void Engine::Frame(double unscaledDelta) {
     late_.erase(std::remove_if(late_.begin(), late_.end(),
                                [](const Late& l) { return l.removed || (l.life && !l.life->alive); }),
                 late_.end());
+    // 11. The frame's saves, in one commit that writes without waiting for the disk.
+    store_.EndBatch();
     inFrame_ = false;
 }
 

@@ -7,7 +7,9 @@
 //   new components, then OnUpdate   5. sequences (next frame, seconds, while),
 //   due delayed calls, posted main-thread calls   6. tweens   7. late systems
 //   (camera brain, UI layout)   8. drawing   9. end-of-frame waits
-//   10. queued destruction, then a requested scene load.
+//   10. queued destruction, then a requested scene load   11. the frame's
+//   saves, committed together (SettingsStore batch): one transaction that
+//   writes into the store's WAL and never waits for the disk.
 #include <functional>
 #include <memory>
 #include <string>

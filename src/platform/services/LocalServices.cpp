@@ -41,6 +41,8 @@ LocalServices::LocalServices(Engine& engine, const std::string& dataDir, LocalSe
 LocalServices::~LocalServices() { *alive_ = false; }
 
 void LocalServices::Record(const char* call, const nlohmann::ordered_json& args) {
+    // What the publisher hears of (a reported win) is never ahead of the saved progress.
+    engine_.store().Commit();
     if (!record_.is_open()) return;
     // Built in this order so every line starts with time, frame and call.
     nlohmann::ordered_json line;

@@ -7,7 +7,9 @@
 // once, through Engine::Post, on a frame after the one that asked (never
 // inside the call). The rewarded outcome is fixed by the options unless the
 // ad is closed early; A/B membership comes from the options' sample list or
-// from the settings key "sample.<NAME>" holding 1.
+// from the settings key "sample.<NAME>" holding 1. Before a call is recorded
+// the store commits what it holds, so that the record never tells of progress
+// (a win) that a killed process could still lose.
 //
 // A window draws the advertisement shown (shownAd) as a full-screen overlay
 // with a countdown and a close button, and the settings panel while

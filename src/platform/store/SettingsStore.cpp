@@ -1,297 +1,168 @@
 #include "platform/store/SettingsStore.h"
 
-#include <sqlite3.h>
+#include <signal.h>
 
-#include <climits>
-#include <cstdint>
-#include <filesystem>
-#include <system_error>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 
+#include "platform/store/WalSyncer.h"
 
 namespace gr {
 
 namespace {
 
-// The `kind` column: which value column holds the value.
-constexpr int kKindInt = 0;
-constexpr int kKindString = 1;
+// The kill tests' hook: a process whose environment holds this variable kills
+// itself right after the store's commit of that number (1 = the first), the
+// way a player's phone may end the game at any moment. Read once, when the
+// store is made; the name is not one anybody sets by chance.
+constexpr const char* kKillAfterCommitVariable = "GR_TEST_KILL_AFTER_COMMIT";
 
-// How long a write waits for another connection (another process) to finish.
-constexpr int kBusyTimeoutMs = 2000;
-
-// The file's side files SQLite keeps beside it; they travel with the file.
-constexpr const char* kSideFiles[] = {"-wal", "-shm", "-journal"};
-
-// A prepared statement, finalized on scope exit.
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    bool ok() const { return rc_ == SQLITE_OK && stmt_ != nullptr; }
-    int rc() const { return rc_; }
-    sqlite3_stmt* get() const { return stmt_; }
-
-private:
-    sqlite3_stmt* stmt_ = nullptr;
-    int rc_ = SQLITE_OK;
-};
-
-// True for the results that mean the file's contents are bad (not a database,
-// corrupt, a schema we cannot use), as opposed to the file being out of reach.
-bool IsDamage(int rc) {
-    switch (rc & 0xff) {
-        case SQLITE_NOTADB:
-        case SQLITE_CORRUPT:
-        case SQLITE_ERROR:
-        case SQLITE_MISMATCH:
-        case SQLITE_FORMAT:
-            return true;
-        default:
-            return false;
-    }
-}
-
-std::string ColumnText(sqlite3_stmt* stmt, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, column))) : std::string();
-}
-
-void BindText(sqlite3_stmt* stmt, int index, const std::string& text) {
-    // data() is never null, so an empty text stays an empty text, not NULL.
-    sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-}
-
-bool Taken(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
-}
-
-// Moves `path` and its side files to "<path>.damaged-N" with the first free N.
-bool MoveAside(const std::string& path, std::string& moved, std::string& error) {
-    namespace fs = std::filesystem;
-    for (int n = 1; n < 100000; ++n) {
-        std::string target = path + ".damaged-" + std::to_string(n);
-        bool free = !Taken(target);
-        for (const char* side : kSideFiles) free = free && !Taken(target + side);
-        if (!free) continue;
-        std::error_code ec;
-        fs::rename(path, target, ec);
-        if (ec) {
-            error = ec.message();
-            return false;
-        }
-        for (const char* side : kSideFiles) {
-            if (!Taken(path + side)) continue;
-            fs::rename(path + side, target + side, ec);
-            // A side file left behind would be replayed into the fresh store.
-            if (ec && !fs::remove(path + side, ec)) {
-                error = "cannot move or remove \"" + path + side + "\": " + ec.message();
-                return false;
-            }
-        }
-        moved = target;
-        return true;
-    }
-    error = "no free name to move it to";
-    return false;
+uint64_t KillAfterCommit() {
+    const char* text = std::getenv(kKillAfterCommitVariable);
+    uint64_t n = 0;
+    if (!text) return 0;
+    const char* end = text + std::strlen(text);
+    auto [ptr, ec] = std::from_chars(text, end, n);
+    return ec == std::errc() && ptr == end ? n : 0;
 }
 
 }  // namespace
 
-SettingsStore::SettingsStore(WarningSink warn) : warn_(std::move(warn)) {}
+SettingsStore::SettingsStore(WarningSink warn)
+    : warn_(std::move(warn)), syncer_(std::make_unique<WalSyncer>()), killAfterCommit_(KillAfterCommit()) {}
 
 SettingsStore::~SettingsStore() { Close(); }
 
-bool SettingsStore::Open(const std::string& path) {
+void SettingsStore::Reset(const std::string& path, bool memoryOnly) {
     Close();
-    values_.clear();
+    slots_.clear();
     pending_.clear();
     clearAll_ = false;
-    memoryOnly_ = false;
-    warnedUnsaved_ = false;
+    memoryOnly_ = memoryOnly;
+    refused_ = false;
+    dirty_ = false;
+    saveError_.clear();
+    warnedFailure_ = false;
     path_ = path;
+}
+
+bool SettingsStore::Open(const std::string& path) {
+    Reset(path, false);
+    const std::string where = "Settings store \"" + path + "\"";
+    const std::string inMemory = "; keeping settings in memory only, changes will not be saved";
     if (path.empty()) {
+        refused_ = true;
+        saveError_ = "no store file was given";
         Warn("Settings store: no file given; keeping settings in memory only");
         return false;
     }
 
+    StoreFile::Values values;
+    std::vector<std::string> notes;
     std::string why;
-    OpenResult result = OpenFile(path, why);
-    if (result == OpenResult::Ok) return true;
-    if (result == OpenResult::Unusable) {
-        Close();
-        // Whatever was read before the failure stays available.
-        Warn("Settings store \"" + path + "\" cannot be used (" + why +
-             "); keeping settings in memory only, changes will not be saved");
+    StoreFile::Status status = file_.OpenForWriting(path, values, notes, why);
+    if (status == StoreFile::Status::Ok) {
+        Load(values, notes);
+        syncer_->Start(path);
+        return true;
+    }
+    if (status == StoreFile::Status::Damaged) {
+        std::string moved, error;
+        if (!file_.MoveAside(".damaged-", moved, error)) {
+            refused_ = true;
+            saveError_ = "the store file is damaged and could not be moved aside";
+            Warn(where + " is damaged (" + why + ") and could not be moved aside (" + error + ")" + inMemory);
+            return false;
+        }
+        values.clear();
+        notes.clear();
+        std::string freshWhy;
+        if (file_.OpenForWriting(path, values, notes, freshWhy) != StoreFile::Status::Ok) {
+            file_.Close();
+            saveError_ = "cannot write \"" + path + "\": " + freshWhy;
+            Warn(where + " is damaged (" + why + "); moved it to \"" + moved + "\" but could not create a fresh store (" +
+                 freshWhy + ")" + inMemory);
+            return false;
+        }
+        syncer_->Start(path);
+        Warn(where + " is damaged (" + why + "); moved it to \"" + moved + "\" and started a fresh store");
+        return true;
+    }
+    if (status == StoreFile::Status::Foreign) {
+        refused_ = true;
+        saveError_ = "\"" + path + "\" is not a gaterun store";
+        Warn(where + " is not a gaterun store (" + why + "); it is left as it is" + inMemory);
         return false;
     }
 
-    values_.clear();
-    // Moved while still open: closing would otherwise delete the side files
-    // (a journal that may hold the only copy of something).
-    std::string moved, error;
-    const bool movedAside = MoveAside(path, moved, error);
-    Close();
-    if (!movedAside) {
-        Warn("Settings store \"" + path + "\" is damaged (" + why + ") and could not be moved aside (" + error +
-             "); keeping settings in memory only, changes will not be saved");
-        return false;
+    // The file cannot be written: what it holds can still be played.
+    saveError_ = "cannot write \"" + path + "\": " + why;
+    values.clear();
+    notes.clear();
+    std::string readWhy;
+    switch (StoreFile::Read(path, values, notes, readWhy)) {
+        case StoreFile::Status::Ok:
+            Load(values, notes);
+            Warn(where + " can be read but not written (" + why +
+                 "); playing the saved progress, changes will not be saved");
+            return true;
+        case StoreFile::Status::Damaged:
+            refused_ = true;
+            Warn(where + " is damaged (" + readWhy + ") and cannot be moved aside (" + why + ")" + inMemory);
+            return false;
+        case StoreFile::Status::Foreign:
+            refused_ = true;
+            saveError_ = "\"" + path + "\" is not a gaterun store";
+            Warn(where + " is not a gaterun store (" + readWhy + "); it is left as it is" + inMemory);
+            return false;
+        default:
+            Warn(where + " cannot be used (" + why + ")" + inMemory);
+            return false;
     }
-    std::string freshWhy;
-    if (OpenFile(path, freshWhy) != OpenResult::Ok) {
-        Close();
-        values_.clear();
-        Warn("Settings store \"" + path + "\" is damaged (" + why + "); moved it to \"" + moved +
-             "\" but could not create a fresh store (" + freshWhy +
-             "); keeping settings in memory only, changes will not be saved");
-        return false;
-    }
-    Warn("Settings store \"" + path + "\" is damaged (" + why + "); moved it to \"" + moved +
-         "\" and started a fresh store");
-    return true;
 }
 
-void SettingsStore::OpenInMemory() {
-    Close();
-    values_.clear();
-    pending_.clear();
-    clearAll_ = false;
-    memoryOnly_ = true;
-    warnedUnsaved_ = false;
-    path_.clear();
+bool SettingsStore::OpenForReading(const std::string& path, std::string& problem) {
+    Reset(path, false);
+    refused_ = true;
+    saveError_ = "the store was opened for reading only";
+    StoreFile::Values values;
+    std::vector<std::string> notes;
+    std::string why;
+    switch (StoreFile::Read(path, values, notes, why)) {
+        case StoreFile::Status::Ok:
+            Load(values, notes);
+            return true;
+        case StoreFile::Status::Missing:
+            problem = "there is no store file \"" + path + "\"";
+            return false;
+        case StoreFile::Status::Damaged:
+            problem = "the store \"" + path + "\" is damaged (" + why + ")";
+            return false;
+        case StoreFile::Status::Foreign:
+            problem = "\"" + path + "\" is not a gaterun store (" + why + ")";
+            return false;
+        default:
+            problem = "the store \"" + path + "\" cannot be read (" + why + ")";
+            return false;
+    }
 }
 
-SettingsStore::OpenResult SettingsStore::OpenFile(const std::string& path, std::string& why) {
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-        return OpenResult::Unusable;
-    }
-    sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
-    auto failed = [&](int code) {
-        why = sqlite3_errmsg(db_);
-        return IsDamage(code) ? OpenResult::Damaged : OpenResult::Unusable;
-    };
+void SettingsStore::OpenInMemory() { Reset("", true); }
 
-    // The first read of the schema is where a file that is not a database shows.
-    bool haveTable = false;
-    {
-        Statement info(db_, "PRAGMA table_info(settings)");
-        if (!info.ok()) return failed(info.rc());
-        std::vector<std::pair<std::string, int>> columns;  // name, position in the primary key
-        while ((rc = sqlite3_step(info.get())) == SQLITE_ROW)
-            columns.emplace_back(ColumnText(info.get(), 1), sqlite3_column_int(info.get(), 5));
-        if (rc != SQLITE_DONE) return failed(rc);
-        if (!columns.empty()) {
-            const std::vector<std::pair<std::string, int>> expected = {
-                {"key", 1}, {"kind", 0}, {"ivalue", 0}, {"svalue", 0}};
-            if (columns != expected) {
-                why = "its settings table has other columns";
-                return OpenResult::Damaged;
-            }
-            haveTable = true;
-        }
+void SettingsStore::Load(StoreFile::Values& values, const std::vector<std::string>& notes) {
+    for (auto& [key, value] : values) {
+        Slot& slot = slots_[key];
+        slot.value = std::move(value);
+        slot.present = true;
     }
-    if (haveTable) {
-        OpenResult loaded = LoadAll(why);
-        if (loaded != OpenResult::Ok) return loaded;
-    }
-
-    {
-        Statement wal(db_, "PRAGMA journal_mode=WAL");
-        if (!wal.ok()) return failed(wal.rc());
-        rc = sqlite3_step(wal.get());
-        if (rc != SQLITE_ROW) return failed(rc);
-        std::string mode = ColumnText(wal.get(), 0);
-        if (mode != "wal")
-            Warn("Settings store \"" + path + "\": the WAL journal is not available here; using \"" + mode +
-                 "\"");
-    }
-    if ((rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr)) != SQLITE_OK)
-        return failed(rc);
-    if (!haveTable) {
-        rc = sqlite3_exec(db_,
-                          "CREATE TABLE IF NOT EXISTS settings("
-                          "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, ivalue INTEGER, svalue TEXT)",
-                          nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) return failed(rc);
-    }
-    return OpenResult::Ok;
-}
-
-SettingsStore::OpenResult SettingsStore::LoadAll(std::string& why) {
-    Statement rows(db_, "SELECT key, kind, ivalue, svalue FROM settings");
-    if (!rows.ok()) {
-        why = sqlite3_errmsg(db_);
-        return IsDamage(rows.rc()) ? OpenResult::Damaged : OpenResult::Unusable;
-    }
-    sqlite3_stmt* s = rows.get();
-    std::map<std::string, Value> loaded;
-    std::vector<std::string> notes;  // told only when the whole table could be read
-    const std::string where = "Settings store \"" + path_ + "\": ";
-    int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        if (sqlite3_column_type(s, 0) != SQLITE_TEXT) {
-            why = "a row has no text key";
-            return OpenResult::Damaged;
-        }
-        std::string key = ColumnText(s, 0);
-        const std::string named = "key \"" + key + "\"";
-        if (sqlite3_column_type(s, 1) != SQLITE_INTEGER) {
-            why = named + " has no kind";
-            return OpenResult::Damaged;
-        }
-        const sqlite3_int64 kind = sqlite3_column_int64(s, 1);
-        if (kind == kKindInt) {
-            const int type = sqlite3_column_type(s, 2);
-            if (type == SQLITE_NULL) {
-                why = named + " has no value";
-                return OpenResult::Damaged;
-            }
-            if (type != SQLITE_INTEGER) {
-                notes.push_back(where + "skipped " + named + ": its value is not an integer");
-                continue;
-            }
-            sqlite3_int64 v = sqlite3_column_int64(s, 2);
-            if (v < INT_MIN || v > INT_MAX) {
-                const sqlite3_int64 clamped = v < INT_MIN ? INT_MIN : INT_MAX;
-                notes.push_back(where + named + " holds " + std::to_string(v) +
-                                ", outside the 32-bit range; read as " + std::to_string(clamped));
-                v = clamped;
-            }
-            loaded[key] = static_cast<int>(v);
-        } else if (kind == kKindString) {
-            const int type = sqlite3_column_type(s, 3);
-            if (type == SQLITE_NULL) {
-                why = named + " has no value";
-                return OpenResult::Damaged;
-            }
-            if (type != SQLITE_TEXT) {
-                notes.push_back(where + "skipped " + named + ": its value is not a text");
-                continue;
-            }
-            loaded[key] = ColumnText(s, 3);
-        } else {
-            why = named + " has an unknown kind " + std::to_string(kind);
-            return OpenResult::Damaged;
-        }
-    }
-    if (rc != SQLITE_DONE) {
-        why = sqlite3_errmsg(db_);
-        return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Unusable;
-    }
-    values_ = std::move(loaded);
-    for (const auto& note : notes) Warn(note);
-    return OpenResult::Ok;
+    for (const auto& note : notes) Warn("Settings store \"" + path_ + "\": " + note);
 }
 
 void SettingsStore::Close() {
-    if (db_) sqlite3_close_v2(db_);
-    db_ = nullptr;
+    syncer_->Stop();
+    file_.Close();
 }
 
 void SettingsStore::Warn(const std::string& text) const {
@@ -299,98 +170,143 @@ void SettingsStore::Warn(const std::string& text) const {
 }
 
 int SettingsStore::GetInt(const std::string& key, int defaultValue) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return defaultValue;
-    const int* v = std::get_if<int>(&it->second);
+    auto it = slots_.find(key);
+    if (it == slots_.end() || !it->second.present) return defaultValue;
+    const int* v = std::get_if<int>(&it->second.value);
     return v ? *v : defaultValue;
 }
 
 std::string SettingsStore::GetString(const std::string& key, const std::string& defaultValue) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return defaultValue;
-    const std::string* v = std::get_if<std::string>(&it->second);
+    auto it = slots_.find(key);
+    if (it == slots_.end() || !it->second.present) return defaultValue;
+    const std::string* v = std::get_if<std::string>(&it->second.value);
     return v ? *v : defaultValue;
 }
 
-bool SettingsStore::HasKey(const std::string& key) const { return values_.count(key) > 0; }
-
-void SettingsStore::SetInt(const std::string& key, int value) {
-    values_[key] = value;
-    pending_[key] = Value(value);
+bool SettingsStore::HasKey(const std::string& key) const {
+    auto it = slots_.find(key);
+    return it != slots_.end() && it->second.present;
 }
 
-void SettingsStore::SetString(const std::string& key, const std::string& value) {
-    values_[key] = value;
-    pending_[key] = Value(value);
+bool SettingsStore::HoldsText(const std::string& key) const {
+    auto it = slots_.find(key);
+    return it != slots_.end() && it->second.present && std::holds_alternative<std::string>(it->second.value);
 }
+
+void SettingsStore::Set(const std::string& key, Value value) {
+    auto it = slots_.try_emplace(key).first;
+    Slot& slot = it->second;
+    slot.value = std::move(value);
+    slot.present = true;
+    if (!slot.pending) {
+        slot.pending = true;
+        pending_.push_back(&*it);
+    }
+}
+
+void SettingsStore::SetInt(const std::string& key, int value) { Set(key, Value(value)); }
+
+void SettingsStore::SetString(const std::string& key, const std::string& value) { Set(key, Value(value)); }
 
 void SettingsStore::DeleteKey(const std::string& key) {
-    values_.erase(key);
-    pending_[key] = std::nullopt;
+    auto it = slots_.find(key);
+    if (it == slots_.end()) it = slots_.try_emplace(key).first;
+    Slot& slot = it->second;
+    slot.present = false;
+    if (!slot.pending) {
+        slot.pending = true;
+        pending_.push_back(&*it);
+    }
 }
 
 void SettingsStore::DeleteAll() {
-    values_.clear();
+    slots_.clear();
     pending_.clear();
     clearAll_ = true;
 }
 
 bool SettingsStore::Save() {
-    if (!db_) {
-        if (memoryOnly_) {
-            pending_.clear();
-            clearAll_ = false;
-            return true;
-        }
-        if (!warnedUnsaved_)
-            Warn("Settings store \"" + path_ + "\" has no usable file; settings are not saved");
-        warnedUnsaved_ = true;
-        return false;
-    }
-    if (pending_.empty() && !clearAll_) return true;
+    dirty_ = true;
+    if (batchDepth_ > 0) return saveError_.empty();
+    dirty_ = false;
+    return Commit();
+}
 
-    bool ok = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (ok && clearAll_) ok = sqlite3_exec(db_, "DELETE FROM settings", nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (ok) {
-        Statement put(db_, "INSERT OR REPLACE INTO settings(key, kind, ivalue, svalue) VALUES(?1, ?2, ?3, ?4)");
-        Statement erase(db_, "DELETE FROM settings WHERE key = ?1");
-        ok = put.ok() && erase.ok();
-        for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
-            const auto& [key, change] = *it;
-            sqlite3_stmt* s = change ? put.get() : erase.get();
-            sqlite3_reset(s);
-            sqlite3_clear_bindings(s);
-            BindText(s, 1, key);
-            if (change) {
-                if (const int* v = std::get_if<int>(&*change)) {
-                    sqlite3_bind_int(s, 2, kKindInt);
-                    sqlite3_bind_int(s, 3, *v);
-                    sqlite3_bind_null(s, 4);
-                } else {
-                    sqlite3_bind_int(s, 2, kKindString);
-                    sqlite3_bind_null(s, 3);
-                    BindText(s, 4, std::get<std::string>(*change));
-                }
-            }
-            ok = sqlite3_step(s) == SQLITE_DONE;
-        }
+void SettingsStore::BeginBatch() { ++batchDepth_; }
+
+bool SettingsStore::EndBatch() {
+    if (batchDepth_ > 0) --batchDepth_;
+    if (batchDepth_ > 0 || !dirty_) return saveError_.empty();
+    dirty_ = false;
+    return Commit();
+}
+
+bool SettingsStore::Commit() {
+    if (pending_.empty() && !clearAll_) return memoryOnly_ || saveError_.empty();
+    if (memoryOnly_) {
+        for (auto* p : pending_) p->second.pending = false;
+        pending_.clear();
+        clearAll_ = false;
+        return true;
     }
-    if (ok) ok = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (!ok) {
-        const std::string error = sqlite3_errmsg(db_);
-        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        Warn("Settings store \"" + path_ + "\": saving failed (" + error + "); the changes stay in memory");
+    std::string why;
+    if (!file_.isOpen() && !Reopen(why)) {
+        Failed(why);
         return false;
     }
+    changes_.clear();
+    for (auto* p : pending_) changes_.push_back({&p->first, p->second.present ? &p->second.value : nullptr});
+    if (!file_.Commit(changes_, clearAll_, why)) {
+        Failed("saving failed: " + why);
+        return false;
+    }
+    for (auto* p : pending_) p->second.pending = false;
     pending_.clear();
     clearAll_ = false;
+    saveError_.clear();
+    warnedFailure_ = false;
+    ++commits_;
+    syncer_->Nudge();
+    if (killAfterCommit_ != 0 && commits_ == killAfterCommit_) raise(SIGKILL);
     return true;
 }
 
+bool SettingsStore::Reopen(std::string& why) {
+    if (refused_) {
+        why = saveError_;
+        return false;
+    }
+    StoreFile::Values ignored;  // what is in memory is newer
+    std::vector<std::string> notes;
+    std::string error;
+    const StoreFile::Status status = file_.OpenForWriting(path_, ignored, notes, error);
+    if (status == StoreFile::Status::Ok) {
+        syncer_->Start(path_);
+        return true;
+    }
+    file_.Close();
+    if (status == StoreFile::Status::Foreign) refused_ = true;
+    why = "cannot write \"" + path_ + "\": " + error;
+    return false;
+}
+
+void SettingsStore::Failed(const std::string& why) {
+    saveError_ = why;
+    if (!warnedFailure_)
+        Warn("Settings store \"" + path_ + "\": " + why + "; the changes are kept in memory and saving is tried again " +
+             "with the next change");
+    warnedFailure_ = true;
+}
+
+void SettingsStore::WaitSynced() { syncer_->WaitSynced(); }
+
+uint64_t SettingsStore::checkpoints() const { return syncer_->checkpoints(); }
+
 std::vector<SettingsStore::Entry> SettingsStore::All() const {
     std::vector<Entry> all;
-    all.reserve(values_.size());
-    for (const auto& [key, value] : values_) all.push_back({key, value});
+    all.reserve(slots_.size());
+    for (const auto& [key, slot] : slots_)
+        if (slot.present) all.push_back({key, slot.value});
     return all;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/content/FieldCodec.h"
 #include "platform/core/SceneObject.h"
+#include "platform/store/SettingsStore.h"
 #include "platform/ui/RectTransform.h"
 
 namespace gr {
@@ -14,7 +15,12 @@ void Button::Describe(TypeBuilder<Button>& t) {
 
 bool Button::Click() {
     if (destroyedFlag() || !enabled() || !interactable || !object().activeInHierarchy()) return false;
+    // What one click saves (a purchase: the gems paid and the upgrade) is one commit,
+    // also when the click comes before the frame (the pointer, a script).
+    SettingsStore& saved = store();
+    saved.BeginBatch();
     onClick.Invoke();
+    saved.EndBatch();
     return true;
 }
 

@@ -19,7 +19,8 @@ public:
     static void Describe(TypeBuilder<Button>& t);
 
     // Fires onClick when the object is active in the hierarchy, the component
-    // enabled and the button interactable; returns whether it fired.
+    // enabled and the button interactable; returns whether it fired. What the
+    // click saves is committed in one transaction (a store batch).
     bool Click();
     // Whether the pixel (origin bottom-left) lies in the button's screen
     // rectangle while the button is active and enabled.
