@@ -11,14 +11,19 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <stdlib.h>
+
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "AllocationCount.h"
 #include "MeadowRun.h"
+#include "hud/UImanager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
@@ -71,6 +76,41 @@ void BM_MeadowFrame(benchmark::State& state) {
     state.counters["colliders"] = static_cast<double>(PhysicsWorld::Of(meadow.engine()).colliderCount());
 }
 BENCHMARK(BM_MeadowFrame)->Arg(1)->Arg(10)->Arg(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// A folder of its own for a store file, removed with it.
+class TempFolder {
+public:
+    TempFolder() {
+        char pattern[] = "/tmp/gr-bench-XXXXXX";
+        if (!mkdtemp(pattern)) throw std::runtime_error("no temporary folder");
+        path_ = pattern;
+    }
+    ~TempFolder() { std::filesystem::remove_all(path_); }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// Engine::Frame of the running level with the progress in a store file, as the game
+// keeps it: a plain frame (0), and a frame in which a gem lands on the counter and is
+// credited and saved (1), as up to five do in one frame of the reward burst.
+void BM_GemFrame(benchmark::State& state) {
+    TempFolder folder;
+    Meadow meadow(1, folder.path() + "/progress.db");
+    const bool gem = state.range(0) == 1;
+    for (auto _ : state) {
+        meadow.Steer();
+        if (gem)
+            meadow.engine().Post([] {
+                if (UImanager* hud = UImanager::instance.get()) hud->IncresegemCount();
+            });
+        const auto t0 = Clock::now();
+        meadow.engine().Frame(kFrame);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+}
+BENCHMARK(BM_GemFrame)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // PhysicsWorld::Step alone, one 0.02 s step of the same scene (nothing moves it between steps).
 void BM_PhysicsWorldStep(benchmark::State& state) {

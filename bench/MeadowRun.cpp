@@ -19,11 +19,14 @@
 
 namespace gr::bench {
 
-Meadow::Meadow(int copies) : copies_(copies) {
+Meadow::Meadow(int copies, const std::string& storeFile) : copies_(copies) {
     RegisterGameClasses(registry_);
     engine_ = std::make_unique<Engine>();
     engine_->log().SetKeepLines(false);
-    engine_->store().OpenInMemory();
+    if (storeFile.empty())
+        engine_->store().OpenInMemory();
+    else
+        engine_->store().Open(storeFile);
     loader_ = std::make_unique<ContentLoader>(*engine_, registry_, GR_DEFAULT_CONTENT);
     engine_->SetRegistry(&registry_);
     engine_->SetSceneBuilder(loader_->Builder());

@@ -1,12 +1,13 @@
 #pragma once
 // The meadow with its first level running under the bot, for the benchmarks
 // that time a frame of it: the scene loaded from the shipped content with a
-// store in memory, the run started by the bot's tap, and `copies` - 1 more of
+// store in memory (or in a file, as the game keeps it), the run started by the bot's tap, and `copies` - 1 more of
 // each gate, pickup, obstacle and gem standing beside the lanes along the
 // whole track (so the run itself is unchanged and the growth is the cost of
 // objects that are only there).
 #include <cstddef>
 #include <memory>
+#include <string>
 
 #include "app/Bot.h"
 #include "platform/content/Registry.h"
@@ -25,7 +26,8 @@ constexpr double kFrame = 1.0 / 60;
 
 class Meadow {
 public:
-    explicit Meadow(int copies);
+    // The progress in memory, or in `storeFile` when one is given.
+    explicit Meadow(int copies, const std::string& storeFile = "");
     ~Meadow();
 
     Engine& engine() { return *engine_; }
