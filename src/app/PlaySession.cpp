@@ -9,6 +9,7 @@
 
 #include "app/ContentWatch.h"
 #include "app/HeadlessRunner.h"
+#include "app/StopSignals.h"
 #include "app/StoreCommand.h"
 #include "app/ValidateCommand.h"
 #include "flow/GameClasses.h"
@@ -280,6 +281,11 @@ void PlaySession::Live(const InputAction& action) {
 
 void PlaySession::Step() {
     Engine& engine = *engine_;
+    // SIGINT or SIGTERM: the play ends before this frame.
+    if (StopSignals::raised()) {
+        Quit();
+        return;
+    }
     if (scripted_) {
         script_.Apply(engine, nextFrameTime());
         if (script_.quitDue()) {

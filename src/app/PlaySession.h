@@ -105,7 +105,8 @@ public:
     // the player quit (a quit action, or Quit()), or a scene the game asked for
     // could not be loaded (unless the options say to go on).
     bool Done() const;
-    // One frame: the script's due actions (a quit ends the play here), the
+    // One frame: a stop signal (app/StopSignals.h) or a quit action of the
+    // script ends the play here; else the script's due actions, the
     // live actions handed in since the last frame, the bot, the pointer on the
     // buttons, then the engine's frame.
     void Step();

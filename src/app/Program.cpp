@@ -12,6 +12,7 @@
 #include "app/BalanceCommand.h"
 #include "app/EditCommand.h"
 #include "app/HeadlessRunner.h"
+#include "app/StopSignals.h"
 #include "app/StoreCommand.h"
 #include "app/ValidateCommand.h"
 #include "app/Window.h"
@@ -245,6 +246,8 @@ int Program::Run(int argc, const char* const* argv) {
         UntilEvent::Parse(text, e);
         play.until.push_back(e);
     }
+    // SIGINT and SIGTERM end the play with its summary.
+    const StopSignals stopSignals;
     vec2 size;
     const bool sized = ParseSize(sizeText, size);
     if (!headless) {

@@ -27,6 +27,8 @@ std::string Window::Open(vec2 size, const std::string& title) {
     // The first finger is the pointer: touches are read as touches, never as a made-up mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // SIGINT and SIGTERM are the play's own (app/StopSignals.h).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A window asked for on a display: SDL's off-screen and dummy drivers are no window.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("no video: ") + SDL_GetError();
     sdlVideo_ = true;

@@ -28,22 +28,17 @@
 #include "support/Files.h"
 #include "support/Gaterun.h"
 #include "window/Picture.h"
+#include "window/WindowFixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-class WindowPlayTest : public ::testing::Test {
+class WindowPlayTest : public gr::test::WindowFixture {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        ASSERT_TRUE(display && *display) << "the window tests need a display: run them through ctest, which "
-                                            "starts Xvfb for each (tests/window/under-xvfb)";
-        dir = fs::temp_directory_path() / ("gr-window-play-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        WindowFixture::SetUp();
         options.contentDir = gr::test::ShippedContent().string();
         options.dataDir = (dir / "window").string();
         options.adSeconds = 0.25;
@@ -51,8 +46,6 @@ protected:
         window.size = gr::vec2(270, 480);
         window.speed = 0;
     }
-    void TearDown() override { fs::remove_all(dir); }
-
     // Ticks the play until `done` holds (true) or `limit` ticks have gone (false).
     template <class F>
     bool TickUntil(gr::WindowPlay& play, F done, int limit = 2000) {
@@ -93,7 +86,6 @@ protected:
         SDL_PushEvent(&e);
     }
 
-    fs::path dir;
     gr::PlayOptions options;
     gr::WindowOptions window;
 };

@@ -3,6 +3,7 @@
 // GL ES 3 context, plays the same game as headless, and falls back to headless
 // with one line saying why when it cannot be had.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "support/Files.h"
 #include "support/Gaterun.h"
 #include "window/Picture.h"
+#include "window/WindowFixture.h"
 
 namespace {
 
@@ -22,19 +24,8 @@ using gr::test::Gaterun;
 using gr::test::Quoted;
 using nlohmann::json;
 
-class WindowProgramTest : public ::testing::Test {
+class WindowProgramTest : public gr::test::WindowFixture {
 protected:
-    void SetUp() override {
-        const char* display = std::getenv("DISPLAY");
-        ASSERT_TRUE(display && *display) << "the window tests need a display: run them through ctest, which "
-                                            "starts Xvfb for each (tests/window/under-xvfb)";
-        dir = fs::temp_directory_path() / ("gr-window-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     // Plays the shipped game with a data folder of its own; the summary (null when there is none).
     json Play(const std::string& data, const std::string& args, const std::string& environment = {}) {
         int code = -1;
@@ -48,7 +39,6 @@ protected:
         return json::parse(start == std::string::npos ? out : out.substr(start), nullptr, false);
     }
 
-    fs::path dir;
     std::string errText;
     int lastCode = -1;
 };
@@ -186,6 +176,60 @@ TEST_F(WindowProgramTest, AnAdvertisementShowsOverTheGameAndTheRunWaitsForIt) {
     const size_t open = text.rfind("[frame ", at);
     const double runStart = std::stod(text.substr(text.find(' ', open + 7) + 1));
     EXPECT_GE(runStart, closed - 1e-3);  // the log tells milliseconds
+}
+
+// Runs a shell command line (the test's display in its environment); its exit code.
+int Shell(const std::string& line) {
+    const int status = std::system(("bash -c " + Quoted(line)).c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(WindowProgramTest, ASignalEndsThePlayWithTheSummary) {
+    struct Case {
+        const char* name;    // also the data folder's
+        const char* signal;
+        const char* mode;    // options
+    };
+    // Headless, --watch keeps the play at the wall clock's pace too.
+    const Case cases[] = {{"window-term", "TERM", "--size 270x480"},
+                          {"window-int", "INT", "--size 270x480"},
+                          {"headless-int", "INT", "--headless --watch"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path data = dir / c.name, out = dir / (std::string(c.name) + ".json");
+        // The play runs at the wall clock's pace until the signal comes, 1.5 s after the start.
+        const std::string line = Quoted(GR_GATERUN_BIN) + " --content " +
+                                 Quoted(gr::test::ShippedContent().string()) + " --data " + Quoted(data.string()) +
+                                 " " + c.mode + " --max-seconds 100 >" + Quoted(out.string()) +
+                                 " 2>/dev/null & pid=$!; sleep 1.5; kill -" + c.signal + " $pid; wait $pid";
+        ASSERT_EQ(Shell(line), 0);
+        json summary = json::parse(gr::test::ReadFile(out), nullptr, false);
+        ASSERT_FALSE(summary.is_discarded()) << gr::test::ReadFile(out);
+        EXPECT_EQ(summary["stoppedBy"], "quit");
+        EXPECT_GT(summary["frames"].get<int>(), 30);
+        EXPECT_TRUE(fs::exists(data / "progress.db"));
+    }
+}
+
+TEST_F(WindowProgramTest, TheReadmesPlayCommandOpensTheWindowOnTheShippedGame) {
+    // ./scripts/play without arguments, on the progress of a per-user data folder of its own,
+    // with this build's program; it plays in the window until it is told to stop.
+    const fs::path out = dir / "play.json", err = dir / "play.err";
+    const std::string line = "XDG_DATA_HOME=" + Quoted((dir / "home").string()) + " GR_BUILD_DIR=" +
+                             Quoted(GR_BUILD_DIR) + " " + Quoted(GR_SOURCE_DIR "/scripts/play") + " >" +
+                             Quoted(out.string()) + " 2>" + Quoted(err.string()) +
+                             // The script builds first, then becomes the program (exec): once the
+                             // program has opened its store, a second later, it is told to stop.
+                             " & pid=$!; for i in $(seq 600); do [ -f " +
+                             Quoted((dir / "home" / "gaterun" / "progress.db").string()) +
+                             " ] && break; sleep 0.1; done; sleep 1; kill -TERM $pid; wait $pid";
+    Shell(line);
+    json summary = json::parse(gr::test::ReadFile(out), nullptr, false);
+    ASSERT_FALSE(summary.is_discarded()) << gr::test::ReadFile(out) << gr::test::ReadFile(err);
+    EXPECT_EQ(summary["stoppedBy"], "quit");
+    EXPECT_EQ(summary["sceneLoads"][0], "Loading");
+    EXPECT_EQ(gr::test::ReadFile(err).find("headless"), std::string::npos) << gr::test::ReadFile(err);
+    EXPECT_TRUE(fs::exists(dir / "home" / "gaterun" / "progress.db"));
 }
 
 }  // namespace
