@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,29 @@ TEST_F(EngineTest, ABuiltSceneRunsTiesInTheOrderOfItsHierarchy) {
                                                "boss:create", "boss:enable", "enemy:start", "gate:start",
                                                "boss:start", "enemy:update", "gate:update", "boss:update",
                                                "hud:update"}));
+}
+
+// A component that asks for its own destruction when it starts.
+class Leaver : public Probe {
+    GR_COMPONENT(Leaver, 0)
+public:
+    void OnStart() override {
+        Probe::OnStart();
+        engine().Destroy(this);
+    }
+};
+
+// Destruction asked for before a load that happens outside a frame is carried out, once, and
+// the next frame has nothing left of the old scene to destroy.
+TEST_F(EngineTest, ALoadOutsideAFrameCarriesOutTheDestructionAskedFor) {
+    engine.SetSceneBuilder([](const std::string& name, Scene& s) {
+        if (name == "first") s.CreateObject("Leaving")->AddComponent<Leaver>()->id = "leaver";
+        return std::string();
+    });
+    ASSERT_EQ(engine.LoadSceneNow("first"), "");
+    ASSERT_EQ(engine.LoadSceneNow("second"), "");
+    Frames(2);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "leaver:destroy"), 1);
 }
 
 TEST_F(EngineTest, InactiveObjectsWaitForActivationAndOnlyUpdatersAreStepped) {

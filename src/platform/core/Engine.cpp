@@ -329,6 +329,9 @@ std::unique_ptr<Scene> Engine::Build(const std::string& name, std::string& error
 }
 
 void Engine::SwitchTo(std::unique_ptr<Scene> next) {
+    // Destruction asked for and not done yet happens first: a load outside a frame (at launch,
+    // in tests) comes before the frame's own pass, which would find the old scene gone.
+    ProcessDestruction();
     // The old scene goes first: its components are disabled and destroyed.
     if (active_) {
         if (onSceneLeaving) onSceneLeaving(*active_);
