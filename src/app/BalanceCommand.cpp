@@ -155,8 +155,7 @@ CLI::App* BalanceCommand::Add(CLI::App& app, BalanceRequest& request) {
     return balance;
 }
 
-std::string BalanceCommand::Levels(const std::string& contentDir, std::vector<BalanceLevel>& levels) {
-    levels.clear();
+std::string BalanceCommand::SceneTable(const std::string& contentDir, std::vector<LoadingSceneData>& table) {
     Registry registry;
     RegisterGameClasses(registry);
     Engine engine;
@@ -164,16 +163,26 @@ std::string BalanceCommand::Levels(const std::string& contentDir, std::vector<Ba
     ContentLoader loader(engine, registry, contentDir);
     std::string first, error;
     if (!HeadlessRunner::FirstScene(contentDir, first, error)) return error;
+    Scene scene(engine, first);
+    error = loader.BuildScene(first, scene);
+    if (!error.empty()) return error;
+    const SceneLoader* chooser = scene.FindComponent<SceneLoader>(true);
+    if (!chooser || chooser->loadingData.empty())
+        return "scenes/" + first + ".json: the first scene has no scene table (a SceneLoader with loadingData)";
+    table = chooser->loadingData;
+    return "";
+}
+
+std::string BalanceCommand::Levels(const std::string& contentDir, std::vector<BalanceLevel>& levels) {
+    levels.clear();
     std::vector<LoadingSceneData> table;
-    {
-        Scene scene(engine, first);
-        error = loader.BuildScene(first, scene);
-        if (!error.empty()) return error;
-        const SceneLoader* chooser = scene.FindComponent<SceneLoader>(true);
-        if (!chooser || chooser->loadingData.empty())
-            return "scenes/" + first + ".json: the first scene has no scene table (a SceneLoader with loadingData)";
-        table = chooser->loadingData;
-    }
+    if (std::string error = SceneTable(contentDir, table); !error.empty()) return error;
+    Registry registry;
+    RegisterGameClasses(registry);
+    Engine engine;
+    engine.store().OpenInMemory();
+    ContentLoader loader(engine, registry, contentDir);
+    std::string error;
     // Each gameplay scene's first level number and number of levels.
     struct Levels {
         int base = 0;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/BalanceLevel.h"
+#include "flow/LoadingSceneData.h"
 
 namespace CLI {
 class App;
@@ -46,6 +47,8 @@ public:
     // The authored levels the first scene's scene table reaches, by level number; "" or why
     // they cannot be had.
     static std::string Levels(const std::string& contentDir, std::vector<BalanceLevel>& levels);
+    // The scene table of the content's first scene; "" or why it cannot be had.
+    static std::string SceneTable(const std::string& contentDir, std::vector<LoadingSceneData>& table);
 };
 
 }  // namespace gr

@@ -10,6 +10,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/BalanceCommand.h"
+#include "app/CampaignCommand.h"
 #include "app/EditCommand.h"
 #include "app/HeadlessRunner.h"
 #include "app/StopSignals.h"
@@ -200,9 +201,11 @@ int Program::Run(int argc, const char* const* argv) {
     EditRequest editRequest;
     CLI::App* edit = EditCommand::Add(app, editRequest);
 
-    // balance
+    // balance, campaign
     BalanceRequest balanceRequest;
     CLI::App* balance = BalanceCommand::Add(app, balanceRequest);
+    CampaignRequest campaignRequest;
+    CLI::App* campaign = CampaignCommand::Add(app, campaignRequest);
 
     try {
         app.parse(argc, argv);
@@ -214,6 +217,7 @@ int Program::Run(int argc, const char* const* argv) {
     if (validate->parsed()) return ValidateCommand::Run(validateContent, out_);
     if (edit->parsed()) return EditCommand::Run(editRequest, out_, err_);
     if (balance->parsed()) return BalanceCommand::Run(balanceRequest, out_, err_);
+    if (campaign->parsed()) return CampaignCommand::Run(campaignRequest, out_, err_);
 
     if (store->parsed()) {
         if (!ResolveDataDir(request.dataDir, err_)) return 2;

@@ -44,6 +44,19 @@ protected:
                 if (c["type"] == "SceneLoader") c["loadingData"] = rows;
         WriteFile(content / "scenes/Loading.json", loading.dump());
     }
+    // Keeps the first `count` of the scene's levels, the first playing at level number `base`.
+    void Keep(const std::string& scene, int base, size_t count) {
+        const fs::path file = content / "scenes" / (scene + ".json");
+        json s = json::parse(ReadFile(file));
+        for (json& o : s["objects"])
+            if (o.value("name", "") == "Game") {
+                json& gm = o["set"]["Gamemanager"];
+                json& levels = gm["levels"];
+                levels.erase(levels.begin() + static_cast<std::ptrdiff_t>(count), levels.end());
+                gm["baseLevelNumber"] = base;
+            }
+        WriteFile(file, s.dump());
+    }
     // Changes the gameplay scene's level objects: `change(level, index)` for each one.
     template <class Change>
     void Levels(const std::string& scene, Change change) {
@@ -67,8 +80,10 @@ TEST_F(BalanceTest, ThePlayedLevelsAreTheAuthoredOnesTheTableReaches) {
     Table(json::array({{{"maxLevel", 2}, {"sceneName", "Meadow"}},
                        {{"maxLevel", 5}, {"sceneName", "Harbor"}},
                        {{"maxLevel", 9}, {"sceneName", "Meadow"}}}));
+    Keep("Meadow", 0, 3);
+    Keep("Harbor", 3, 3);
     // Harbor's first level plays at level number 3: entries 0 and 1 are reached, entry 2 (at 5)
-    // is Meadow's row.
+    // is Meadow's row, where Meadow has no entry 5.
     std::vector<gr::BalanceLevel> levels;
     ASSERT_EQ(gr::BalanceCommand::Levels(content.string(), levels), "");
     std::vector<std::string> seen;

@@ -9,11 +9,13 @@
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "app/BalanceCommand.h"
 #include "app/Bot.h"
 #include "flow/Gamemanager.h"
 #include "flow/Level.h"
@@ -35,16 +37,31 @@ using nlohmann::json;
 const fs::path kShipped = gr::test::ShippedContent();
 using gr::test::Gaterun;
 
-// Where each saved level number is played: the scene and the level of its list. Meadow swings
-// the power meter, Harbor has the tap-to-charge bar.
+// Where each saved level number is played: the scene and the level of its list (as the scene
+// table gives them, app/BalanceCommand.h), and whether the scene swings the power meter (Meadow)
+// or has the tap-to-charge bar (Harbor).
 struct ShippedLevel {
     int number;
-    const char* scene;
+    std::string scene;
     size_t index;
     bool meter;
 };
-const ShippedLevel kLevels[] = {{0, "Meadow", 0, true},  {1, "Meadow", 1, true},  {2, "Meadow", 2, true},
-                                {3, "Harbor", 0, false}, {4, "Harbor", 1, false}, {5, "Harbor", 2, false}};
+std::vector<ShippedLevel> ShippedLevels() {
+    std::vector<gr::BalanceLevel> campaign;
+    EXPECT_EQ(gr::BalanceCommand::Levels(kShipped.string(), campaign), "");
+    std::map<std::string, bool> meter;
+    std::vector<ShippedLevel> out;
+    for (const gr::BalanceLevel& l : campaign) {
+        if (!meter.count(l.scene)) {
+            gr::test::ShippedGame game;
+            EXPECT_EQ(game.Load(l.scene), "");
+            const auto* gm = game.engine().activeScene().FindComponent<gr::Gamemanager>(true);
+            meter[l.scene] = gm && !gm->useTapToChargeSlider;
+        }
+        out.push_back({l.level, l.scene, static_cast<size_t>(l.entry), meter[l.scene]});
+    }
+    return out;
+}
 
 // The boss's level of each level of the scene, as authored.
 std::vector<int> BossLevels(const std::string& sceneName = "Meadow") {
@@ -61,18 +78,18 @@ std::vector<int> BossLevels(const std::string& sceneName = "Meadow") {
     return levels;
 }
 
-class BotTest : public ::testing::TestWithParam<int> {
+class BotTest : public ::testing::TestWithParam<ShippedLevel> {
 protected:
     void SetUp() override {
         data = fs::temp_directory_path() /
-               ("gr_bot_" + std::to_string(::getpid()) + "_" + std::to_string(GetParam()));
+               ("gr_bot_" + std::to_string(::getpid()) + "_" + std::to_string(GetParam().number));
         fs::remove_all(data);
         int code = 0;
         Gaterun("store set level " + std::to_string(level().number) + " --data '" + data.string() + "'", code);
         ASSERT_EQ(code, 0);
     }
     void TearDown() override { fs::remove_all(data); }
-    const ShippedLevel& level() const { return kLevels[GetParam()]; }
+    const ShippedLevel& level() const { return GetParam(); }
 
     // A headless run on the shipped content with these extra options; its summary.
     json Play(const std::string& options) {
@@ -137,6 +154,22 @@ TEST_P(BotTest, WithoutSteeringTheRunnerIsBeaten) {
 TEST(BotInProcessTest, BeatenEnemiesAreRemovedAndEffectsClearAway) {
     gr::test::ShippedGame game;
     gr::Engine& engine = game.engine();
+    // The first of the meadow's levels with two enemies or more on its track.
+    ASSERT_EQ(game.Load("Meadow"), "");
+    int withEnemies = -1;
+    if (const auto* gm = engine.activeScene().FindComponent<gr::Gamemanager>(true))
+        for (size_t i = 0; i < gm->levels.size() && withEnemies < 0; ++i) {
+            std::vector<gr::Enemy*> all;
+            std::function<void(gr::SceneObject&)> gather = [&](gr::SceneObject& o) {
+                o.GetComponents(all);
+                for (gr::Transform* c : o.transform().children()) gather(c->object());
+            };
+            if (gm->levels[i]) gather(gm->levels[i]->object());
+            if (std::count_if(all.begin(), all.end(), [](const gr::Enemy* e) { return !e->isFinalEnemy; }) >= 2)
+                withEnemies = static_cast<int>(i);
+        }
+    ASSERT_GE(withEnemies, 0);
+    engine.store().SetInt("level", withEnemies);
     ASSERT_EQ(game.Load("Meadow"), "");
     gr::Bot bot;
     bot.SceneLoaded(engine);
@@ -266,10 +299,9 @@ TEST(BotInProcessTest, EveryThirdAttemptPicksTheNextCharacter) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, BotTest, ::testing::Range(0, static_cast<int>(std::size(kLevels))),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             const ShippedLevel& l = kLevels[info.param];
-                             return std::string(l.scene) + "Level" + std::to_string(l.index + 1);
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, BotTest, ::testing::ValuesIn(ShippedLevels()),
+                         [](const ::testing::TestParamInfo<ShippedLevel>& info) {
+                             return info.param.scene + "Level" + std::to_string(info.param.index + 1);
                          });
 
 }  // namespace

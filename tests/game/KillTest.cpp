@@ -26,6 +26,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/BalanceCommand.h"
 #include "collection/CharacterFreeUnlockSystem.h"
 #include "collection/CharacterUnlockSystem.h"
 #include "flow/CharacterLevelUpData.h"
@@ -246,8 +247,13 @@ TEST_F(KillTest, AtEveryCommitInTurnThePurchaseAndTheUnlockBarAreWhole) {
     const std::string first = game.unlockOrder.front().id;
     const std::vector<int>& steps = game.unlockOrder.front().steps;
     ASSERT_GE(steps.size(), 2u);
+    // The first level number the scene table gives to Harbor, the scene with the unlock bar.
+    std::vector<gr::BalanceLevel> campaign;
+    ASSERT_EQ(gr::BalanceCommand::Levels(gr::test::ShippedContent().string(), campaign), "");
+    auto harbor = std::find_if(campaign.begin(), campaign.end(), [](const gr::BalanceLevel& l) { return l.scene == "Harbor"; });
+    ASSERT_NE(harbor, campaign.end());
     for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-             {"level", "3"}, {"gem", "60"}, {"progress", std::to_string(steps[steps.size() - 2])}}) {
+             {"level", std::to_string(harbor->level)}, {"gem", "60"}, {"progress", std::to_string(steps[steps.size() - 2])}}) {
         Result set = Child({"store", "set", key, value, "--data", seed.string()}, dir).Wait();
         ASSERT_EQ(set.code, 0) << set.err;
     }

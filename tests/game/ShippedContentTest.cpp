@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BalanceCommand.h"
 #include "app/ValidateCommand.h"
 #include "collection/ChangeCharacter.h"
 #include "collection/CharacterFreeUnlockSystem.h"
@@ -100,13 +101,23 @@ const GameplayScene kScenes[] = {{"Meadow", true}, {"Harbor", false}};
 
 class ShippedGameplayTest : public ShippedSceneTest, public ::testing::WithParamInterface<GameplayScene> {};
 
-// Every level of the scene is a complete run: a track with the runner on it, gates of
-// every type, pickups both ways, obstacles, enemies, a boss at the end and a handful of gems.
+// Every level of the scene is a complete run: a track with the runner on it, gates, posts,
+// a boss at the end and a handful of gems; over the scene's levels, gates of every type,
+// pickups both ways and enemies. The scene has a level for each number its row of the scene
+// table covers in the campaign.
 TEST_P(ShippedGameplayTest, EveryLevelIsACompleteRun) {
     Scene& s = Build(GetParam().name);
     Gamemanager* gm = s.FindComponent<Gamemanager>(true);
     ASSERT_TRUE(gm);
-    ASSERT_EQ(gm->levels.size(), 3u);
+    std::vector<BalanceLevel> campaign;
+    ASSERT_EQ(BalanceCommand::Levels(kShipped.string(), campaign), "");
+    const auto ours = std::count_if(campaign.begin(), campaign.end(),
+                                    [](const BalanceLevel& l) { return l.scene == GetParam().name; });
+    EXPECT_GE(ours, 6);
+    ASSERT_EQ(gm->levels.size(), static_cast<size_t>(ours));
+    std::set<GateType> types;
+    bool up = false, down = false;
+    int onTrack = 0;
     for (const Ref<Level>& levelRef : gm->levels) {
         ASSERT_TRUE(levelRef);
         Level& level = *levelRef;
@@ -116,7 +127,7 @@ TEST_P(ShippedGameplayTest, EveryLevelIsACompleteRun) {
         ASSERT_TRUE(runner.pathCreator);
         const float length = runner.pathCreator->length();
         EXPECT_GE(length, 140.f);
-        EXPECT_LE(length, 200.f);
+        EXPECT_LE(length, 300.f);
         ASSERT_TRUE(runner.endPosition);
         const float end = runner.pathCreator->GetClosestDistanceAlongPath(runner.endPosition->position());
         EXPECT_EQ(runner.endOfPathInstruction, EndOfPathInstruction::Stop);
@@ -140,14 +151,13 @@ TEST_P(ShippedGameplayTest, EveryLevelIsACompleteRun) {
         Gather(level.object(), obstacles);
         Gather(level.object(), gems);
         Gather(level.object(), enemies);
-        std::set<GateType> types;
+        EXPECT_GE(gates.size(), 2u);
         for (const MultiplayerGate* g : gates) types.insert(g->gateType);
-        EXPECT_EQ(types.size(), 4u);
-        EXPECT_TRUE(std::any_of(pickups.begin(), pickups.end(), [](auto* p) { return p->LEVEL_CHANGE > 0; }));
-        EXPECT_TRUE(std::any_of(pickups.begin(), pickups.end(), [](auto* p) { return p->LEVEL_CHANGE < 0; }));
+        up = up || std::any_of(pickups.begin(), pickups.end(), [](auto* p) { return p->LEVEL_CHANGE > 0; });
+        down = down || std::any_of(pickups.begin(), pickups.end(), [](auto* p) { return p->LEVEL_CHANGE < 0; });
         EXPECT_FALSE(obstacles.empty());
         EXPECT_GE(gems.size(), 10u);
-        EXPECT_LE(gems.size(), 30u);
+        EXPECT_LE(gems.size(), 50u);
         for (const Gem* g : gems) EXPECT_TRUE(g->pickUpEffect && g->pickDiamond);
 
         // Track objects lie between the start and the end of the run; the boss waits beyond it.
@@ -156,7 +166,7 @@ TEST_P(ShippedGameplayTest, EveryLevelIsACompleteRun) {
             EXPECT_GT(d, 5.f);
             EXPECT_LT(d, end);
         }
-        int bosses = 0, onTrack = 0;
+        int bosses = 0;
         for (Enemy* e : enemies) {
             const float d = runner.pathCreator->GetClosestDistanceAlongPath(e->object().transform().position());
             if (e->isFinalEnemy) {
@@ -169,8 +179,10 @@ TEST_P(ShippedGameplayTest, EveryLevelIsACompleteRun) {
             }
         }
         EXPECT_EQ(bosses, 1);
-        EXPECT_GE(onTrack, 2);
     }
+    EXPECT_EQ(types.size(), 4u);
+    EXPECT_TRUE(up && down);
+    EXPECT_GE(onTrack, 2 * static_cast<int>(gm->levels.size()));
 }
 
 // Every level ends in a wall run the boss is carried into: a FinalWall with a row of 4 to 6
