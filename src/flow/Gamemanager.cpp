@@ -1,5 +1,7 @@
 #include "flow/Gamemanager.h"
 
+#include <climits>
+
 // The attempt: the level choice at scene start, the start tap, a loss and a
 // win, leaving for the next attempt, the roster and the upgrades. The gem
 // flights and the reward burst are in GamemanagerGems.cpp, the showdown at the
@@ -100,7 +102,9 @@ void Gamemanager::OnStart() {
     // 1. The relative level number.
     SavedProgress progress(engine());
     const int saved = progress.Level();
-    const int r = saved - baseLevelNumber;
+    // Counted in 64 bits: a number beyond the int range is below or past every list alike.
+    const long long relative = static_cast<long long>(saved) - baseLevelNumber;
+    const int r = relative < INT_MIN ? INT_MIN : (relative > INT_MAX ? INT_MAX : static_cast<int>(relative));
     if (levels.empty()) {
         log().Warning("Gamemanager \"" + object().path() + "\" has no levels to play");
         gemCollected = 0;
@@ -108,7 +112,7 @@ void Gamemanager::OnStart() {
     }
 
     // 2-3. The entry to play.
-    const int i = ChooseLevelIndex(r);
+    const int i = ChooseLevelIndex(r, saved);
     level = levels[static_cast<size_t>(i)];
 
     // 4. Remember what this start prepared.
@@ -139,11 +143,11 @@ void Gamemanager::OnStart() {
     upgradeCheckPending_ = true;
 }
 
-int Gamemanager::ChooseLevelIndex(int r) {
+int Gamemanager::ChooseLevelIndex(int r, int saved) {
     const int count = static_cast<int>(levels.size());
     if (r >= 0 && r < count) return r;
     if (r < 0)
-        log().Warning("Saved level " + std::to_string(r + baseLevelNumber) + " is below this scene's first level " +
+        log().Warning("Saved level " + std::to_string(saved) + " is below this scene's first level " +
                       std::to_string(baseLevelNumber) + ": playing one of its levels at random");
     // Past the list: a replay of the same number replays the same entry, a new number draws again.
     const SavedProgress progress(engine());
@@ -199,7 +203,7 @@ void Gamemanager::StartGame() {
         if (charater->runStart) charater->runStart->InvokeEvent();
     }
     if (UImanager* hud = UImanager::instance.get()) hud->GameStart();
-    if (PublisherServices* services = engine().services()) services->ReportGameStarted(saved + 1);
+    if (PublisherServices* services = engine().services()) services->ReportGameStarted(SavedProgress::OneBased(saved));
     engine().journal().Record("start");
 }
 

@@ -179,8 +179,9 @@ private:
     void StartGame();
     // 1.5 real seconds after a win: confetti at the runner's head, then the win channel.
     Sequence GameWinProdedure();
-    // Picks the entry of `levels` to play for the relative level number r.
-    int ChooseLevelIndex(int r);
+    // Picks the entry of `levels` to play for the relative level number r (of the saved
+    // level number `saved`).
+    int ChooseLevelIndex(int r, int saved);
 
     // The gem flights and the reward burst (GamemanagerGems.cpp).
     // A gem image landed: one gem credited through the HUD, the image removed.

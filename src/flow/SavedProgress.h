@@ -7,7 +7,10 @@
 // validate` checks character identifiers against these keys.
 //
 // The key names are part of the game's contract: saved progress of earlier
-// versions is read by them, so they stay letter for letter.
+// versions is read by them, so they stay letter for letter. Saved numbers
+// never wrap: the level and the balance stop at the largest int; a value the
+// game could not have written (a text where a number belongs, a negative
+// upgrade count) is read as 0 with a warning.
 #include <optional>
 #include <string>
 
@@ -48,7 +51,10 @@ public:
 
     // The number of levels won so far: the level about to be played, counted from 0.
     int Level() const;
-    // Records a won level: the level number one higher, saved.
+    // A level's number as players count it (from 1): `level` + 1, at most the largest int.
+    static int OneBased(int level);
+    // Records a won level: the level number one higher, saved. It only grows, and stays at
+    // the largest int once there (with a warning).
     void RecordWin();
     // Sets the level number the next attempt plays (a play started at a chosen level); saved.
     void StartAt(int level);
@@ -63,13 +69,15 @@ public:
     // The gem balance.
     int Gems() const;
     // Credits `count` gems to the balance and saves; each gem is journaled, with `note`
-    // when given. Returns the new balance.
+    // when given. The balance stops at the largest int (with a warning when it gets there).
+    // Returns the new balance.
     int CreditGems(int count, const std::string& note = {});
-    // The upgrades bought so far for a character.
+    // The upgrades bought so far for a character (a count below zero is read as 0, with a
+    // warning).
     int UpgradesBought(const std::string& characterID) const;
     // The upgrade purchase: `price` gems paid and one more upgrade counted (the count stays
-    // at the largest int once there); saved. Refused, with nothing changed, when the balance
-    // does not cover the price. Returns whether it was bought.
+    // at the largest int once there); both saved in one commit. Refused, with nothing
+    // changed, when the balance does not cover the price. Returns whether it was bought.
     bool BuyUpgrade(const std::string& characterID, int price);
 
     // The character the player plays, or `fallback` when none was saved.
@@ -89,7 +97,7 @@ public:
     // The bar's next value, saved before the bar moves toward it.
     void SetUnlockProgress(int value);
     // A completed bar: `earned` is earned (an owned character stays owned), the bar fills
-    // toward `next` from 0; saved.
+    // toward `next` from 0; saved in one commit.
     void CompleteUnlockBar(const std::string& earned, const std::string& next);
 
     // Loads the scene for the saved level through the running scene chooser, or warns when
@@ -97,6 +105,11 @@ public:
     void LoadNextScene();
 
 private:
+    // An integer key; 0 when absent, and when it holds a text (with a warning).
+    int Number(const std::string& key) const;
+    // A text key; `fallback` when absent, and when it holds a number (with a warning).
+    std::string Text(const std::string& key, const std::string& fallback) const;
+
     Engine& engine_;
 };
 

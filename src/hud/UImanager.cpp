@@ -89,20 +89,21 @@ Sequence UImanager::SpawnLevelDeatails() {
         log().Warning("UImanager: numberOfLevelsPerMonster is " + std::to_string(N) + "; one level per group is used");
         N = 1;
     }
-    // 2. The one-based group of the level.
-    const int g = static_cast<int>(std::ceil(static_cast<float>(L + 1) / static_cast<float>(N)));
+    // 2. The one-based group of the level, in 64 bits and double precision so that no saved
+    // level, the largest int included, wraps or rounds into the wrong group.
+    const long long g = static_cast<long long>(std::ceil((static_cast<double>(L) + 1) / N));
     // 3. This group's icon and the next one's (the last icon once the list runs out).
-    auto iconAt = [this](int k) {
-        const int last = static_cast<int>(levelIcons.size()) - 1;
+    auto iconAt = [this](long long k) {
+        const long long last = static_cast<long long>(levelIcons.size()) - 1;
         return levelIcons[static_cast<size_t>(k < 0 ? 0 : (k < last ? k : last))];
     };
     if (!levelIcons.empty()) {
         if (currentLevel) currentLevel->SetSprite(iconAt(g - 1));
         if (nextLevel) nextLevel->SetSprite(iconAt(g));
     }
-    // 4. Levels before the group and the level's place in it.
-    const int b = (g - 1) * N;
-    const int p = L - b;
+    // 4. Levels before the group and the level's place in it (0 to N - 1).
+    const long long b = (g - 1) * N;
+    const long long p = L - b;
     // 5. One dot per level of the group (the field is read again before each pass).
     if (levelObject && levelIndicatorHolder) {
         for (int i = 0; i < numberOfLevelsPerMonster; ++i) {

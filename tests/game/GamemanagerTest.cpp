@@ -2,9 +2,10 @@
 // loss, a win, the reload, the roster and the upgrades bought with gems.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
+#include <algorithm>
+#include <climits>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "flow/Gamemanager.h"
@@ -58,7 +59,9 @@ TEST_P(LevelChoiceTest, PlaysTheEntryForTheSavedLevelAndPreparesTheStartView) {
     }
     EXPECT_EQ(gm().level.get(), gm().levels[static_cast<size_t>(active)].get());
     EXPECT_EQ(gm().charater.get(), gm().level->mainCharater.get());
-    const int r = c.savedLevel.value_or(0) - c.baseLevelNumber;
+    // The relative number, in 64 bits; beyond the int range it is kept at the range's end.
+    const long long relative = static_cast<long long>(c.savedLevel.value_or(0)) - c.baseLevelNumber;
+    const int r = static_cast<int>(std::clamp<long long>(relative, INT_MIN, INT_MAX));
     EXPECT_EQ(engine.store().GetInt("prevLevel", -999), r);
     if (c.entry < 0) {
         // Past the list: the drawn entry is remembered for a replay.
@@ -90,7 +93,14 @@ INSTANTIATE_TEST_SUITE_P(
         LevelChoiceCase{"BelowTheBaseNumberPlaysAValidEntry", 3, 10, std::nullopt, std::nullopt, -1,
                         "Saved level 3 is below this scene's first level 10: playing one of its levels at random"},
         LevelChoiceCase{"AStoredEntryOutsideTheListDrawsAnew", 5, 0, 5, 7, -1,
-                        "Stored level entry 7 is outside this scene's 3 levels: drawing a new one"}),
+                        "Stored level entry 7 is outside this scene's 3 levels: drawing a new one"},
+        // The subtraction cannot wrap: the highest level stays past the list, the lowest below it.
+        LevelChoiceCase{"TheHighestLevelBelowANegativeBaseIsPastTheList", INT_MAX, -5, std::nullopt, std::nullopt,
+                        -1, ""},
+        LevelChoiceCase{"TheLowestLevelAboveAPositiveBaseIsBelowTheList", INT_MIN, 10, std::nullopt, std::nullopt,
+                        -1,
+                        "Saved level -2147483648 is below this scene's first level 10: playing one of its levels at "
+                        "random"}),
     [](const ::testing::TestParamInfo<LevelChoiceCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GamemanagerTest, PastTheListANewNumberDrawsWhileTheSameNumberReplaysItsEntry) {
@@ -181,6 +191,19 @@ TEST_F(GamemanagerTest, NothingHappensOnTheStartTapUntilTheInterstitialCompletes
     EXPECT_EQ(engine.journal().Count("start"), 1);
     Frames(70);
     EXPECT_FLOAT_EQ(hud().levelBar->pivot.y, -2);  // the bar slid out
+}
+
+TEST_F(GamemanagerTest, AtTheHighestLevelTheStartIsReportedAtTheHighestNumber) {
+    UseServices();
+    engine.store().SetInt("level", INT_MAX);
+    StartGameScene();
+    gm().GameStart();
+    ASSERT_TRUE(services.CompleteInterstitial());
+    EXPECT_EQ(services.calls.back(), "gameStarted(2147483647)");
+    // A win there leaves the level where it is, and the next start says the same.
+    gm().GameWin();
+    EXPECT_EQ(engine.store().GetInt("level", 0), INT_MAX);
+    EXPECT_TRUE(engine.log().ContainsWarning("Saved level 2147483647 is the highest there is: the win leaves it there"));
 }
 
 TEST_F(GamemanagerTest, WithoutServicesTheStartTapStartsAtOnce) {
@@ -344,6 +367,20 @@ TEST_F(GamemanagerTest, UpgradesCostSixThenTwelveAndRebuildTheRunner) {
     Frames(40);
     EXPECT_EQ(GemLabel(), "82");
     EXPECT_EQ(Gamemanager::UpgradePrice(2), 20);
+}
+
+TEST_F(GamemanagerTest, ANegativeSavedUpgradeCountIsReadAsNoneBought) {
+    engine.store().SetInt("gem", 100);
+    engine.store().SetInt("bruiser", -2);
+    StartGameScene();
+    Frames(1);
+    EXPECT_EQ(runner().playerLevel, 1);
+    EXPECT_TRUE(engine.log().ContainsWarning("Saved upgrade count of \"bruiser\" is -2, below zero; it is read as 0"));
+    gm().LevelUpCharacter();
+    EXPECT_TRUE(engine.log().ContainsWarning("Gem Needed6"));
+    EXPECT_EQ(engine.store().GetInt("gem", 0), 94);
+    EXPECT_EQ(engine.store().GetInt("bruiser", 0), 1);
+    EXPECT_EQ(runner().playerLevel, 2);
 }
 
 struct RefusedCase {

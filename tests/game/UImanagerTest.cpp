@@ -2,8 +2,8 @@
 // counter, the upgrade button and the versus panel.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <ostream>
-
 #include <string>
 #include <vector>
 
@@ -84,7 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BarCase{"LastOfTheFirstGroup", 4, 5, false, "icons/m0", "icons/m1", "ppppc"},
                       BarCase{"FirstOfTheSecondGroup", 5, 5, false, "icons/m1", "icons/m2", "cnnnn"},
                       BarCase{"GroupsOfThreeFromTheSample", 4, 5, true, "icons/m1", "icons/m2", "pcn"},
-                      BarCase{"PastTheIconsKeepsTheLast", 40, 5, false, "icons/m5", "icons/m5", "cnnnn"}),
+                      BarCase{"PastTheIconsKeepsTheLast", 40, 5, false, "icons/m5", "icons/m5", "cnnnn"},
+                      // 2147483647 is the third level of group 429496730: nothing wraps or rounds.
+                      BarCase{"TheHighestLevel", INT_MAX, 5, false, "icons/m5", "icons/m5", "ppcnn"}),
     [](const ::testing::TestParamInfo<BarCase>& info) { return std::string(info.param.name); });
 
 TEST_F(UImanagerTest, TheDotFrameTakesTheDotsWidthOnceTheyAreLaidOut) {
