@@ -7,7 +7,8 @@
 //
 // At random instants: SIGKILLs from outside at random moments of bot sessions,
 // each session going on from what the last one left.
-// At every commit in turn: from one saved state (a Harbor level with an
+// At random instants the sessions start at the first Harbor level (its unlock bar is the
+// bar to complete). At every commit in turn: from one saved state (a Harbor level with an
 // upgrade bought on the start screen and an unlock bar that completes), the
 // process kills itself right after its k-th commit, k = 1, 2, ..., until a
 // run gets through; the purchase and the completed bar must each be whole.
@@ -46,9 +47,9 @@ using nlohmann::json;
 
 // SIGKILLs at random instants, at the least.
 constexpr int kRandomKills = 200;
-// The longest a session of the random kills lives, in milliseconds (the bot
-// plays about a level in 200 of them).
-constexpr int kLongestSessionMs = 200;
+// The longest a session of the random kills lives, in milliseconds (a session
+// takes some 80 of them to start, the bot then plays about a level in 150).
+constexpr int kLongestSessionMs = 300;
 
 // What the checks need to know of the shipped game.
 struct Knowledge {
@@ -212,11 +213,23 @@ protected:
     Knowledge game;
 };
 
+// The first level number the scene table gives to Harbor, the scene with the unlock bar.
+int FirstHarborLevel() {
+    std::vector<gr::BalanceLevel> campaign;
+    EXPECT_EQ(gr::BalanceCommand::Levels(gr::test::ShippedContent().string(), campaign), "");
+    auto harbor = std::find_if(campaign.begin(), campaign.end(), [](const gr::BalanceLevel& l) { return l.scene == "Harbor"; });
+    EXPECT_NE(harbor, campaign.end());
+    return harbor == campaign.end() ? 0 : harbor->level;
+}
+
 TEST_F(KillTest, AtRandomInstantsOfBotSessionsNothingReportedIsLost) {
     journal = dir / "journal.jsonl";
     std::mt19937 random(20240611);
     std::uniform_int_distribution<int> instant(0, kLongestSessionMs);
-    json before = json::object();
+    // From the first Harbor level, so that the sessions get to its unlock bar.
+    Result start = Child({"store", "set", "level", std::to_string(FirstHarborLevel()), "--data", data.string()}, dir).Wait();
+    ASSERT_EQ(start.code, 0) << start.err;
+    json before = Progress();
     int wins = 0;
     for (int kill = 1; kill <= kRandomKills; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
@@ -238,7 +251,7 @@ TEST_F(KillTest, AtRandomInstantsOfBotSessionsNothingReportedIsLost) {
     // The sessions went somewhere: levels won, upgrades bought, a bar completed.
     EXPECT_GT(wins, 10);
     EXPECT_GT(Paid(json::object(), before), 0);
-    EXPECT_GT(Target(before), 0u);
+    EXPECT_GT(Target(before), 0u) << wins << " wins, " << before.dump();
 }
 
 TEST_F(KillTest, AtEveryCommitInTurnThePurchaseAndTheUnlockBarAreWhole) {
@@ -247,13 +260,8 @@ TEST_F(KillTest, AtEveryCommitInTurnThePurchaseAndTheUnlockBarAreWhole) {
     const std::string first = game.unlockOrder.front().id;
     const std::vector<int>& steps = game.unlockOrder.front().steps;
     ASSERT_GE(steps.size(), 2u);
-    // The first level number the scene table gives to Harbor, the scene with the unlock bar.
-    std::vector<gr::BalanceLevel> campaign;
-    ASSERT_EQ(gr::BalanceCommand::Levels(gr::test::ShippedContent().string(), campaign), "");
-    auto harbor = std::find_if(campaign.begin(), campaign.end(), [](const gr::BalanceLevel& l) { return l.scene == "Harbor"; });
-    ASSERT_NE(harbor, campaign.end());
     for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-             {"level", std::to_string(harbor->level)}, {"gem", "60"}, {"progress", std::to_string(steps[steps.size() - 2])}}) {
+             {"level", std::to_string(FirstHarborLevel())}, {"gem", "60"}, {"progress", std::to_string(steps[steps.size() - 2])}}) {
         Result set = Child({"store", "set", key, value, "--data", seed.string()}, dir).Wait();
         ASSERT_EQ(set.code, 0) << set.err;
     }
