@@ -336,6 +336,10 @@ void Gamemanager::CheckForLevelUpgrade() {
 }
 
 void Gamemanager::CheckContent(ContentCheck& check) const {
+    if (levels.empty()) check.Problem("Gamemanager.levels", "the list of levels is empty; the scene has nothing to play");
+    if (useTapToChargeSlider && tapDelataVal == 0)
+        check.Problem("Gamemanager.tapDelataVal", "0 with the tap-to-charge phase (useTapToChargeSlider): a tap adds "
+                                                  "nothing to the charge, so the punch power is always 0");
     check.NeedOnRoot<Image>(flyingImage, "Image", "Gamemanager.flyingImage");
     check.NeedOnRoot<RectTransform>(flyingImage, "RectTransform", "Gamemanager.flyingImage");
 }

@@ -9,6 +9,7 @@
 
 namespace gr {
 
+class ContentCheck;
 template <class T>
 class TypeBuilder;
 class SceneObject;
@@ -35,6 +36,8 @@ public:
     Ref<FinalWall> finalWall;                  // taken from finalWallObject when the level starts
 
     static void Describe(TypeBuilder<Level>& t);
+    // Notes in `check` what validate finds wrong with this level as authored.
+    void CheckContent(ContentCheck& check) const;
 
     // Takes the FinalWall of finalWallObject.
     void OnStart() override;

@@ -201,6 +201,10 @@ void UImanager::ShowGems(int gems) {
 
 void UImanager::CheckContent(ContentCheck& check) const {
     check.NeedOnRoot<LevelIcon>(levelObject, "LevelIcon", "UImanager.levelObject");
+    if (numberOfLevelsPerMonster < 1)
+        check.Problem("UImanager.numberOfLevelsPerMonster",
+                      std::to_string(numberOfLevelsPerMonster) +
+                          " levels in a group of the level bar; a group holds at least 1 (the bar divides by it)");
 }
 
 }  // namespace gr

@@ -1,5 +1,6 @@
 #include "opponents/FinalWall.h"
 
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -129,8 +130,45 @@ Sequence FinalWall::PourGems(int count) {
     }
 }
 
+namespace {
+// The first Wall on `o` or its active descendants, as the row finds it once it runs.
+const Wall* FirstWall(const SceneObject& o) {
+    if (!o.activeSelf()) return nullptr;
+    if (const Wall* w = o.GetComponent<Wall>()) return w;
+    for (const Transform* child : o.transform().children())
+        if (const Wall* w = FirstWall(child->object())) return w;
+    return nullptr;
+}
+
+// Whether the showdown's ratio, rounded to tenths and never below 1, can equal `mul` exactly.
+bool ReachableRatio(float mul) {
+    const float tenths = std::nearbyint(10.0f * mul);
+    return tenths >= 10.0f && tenths / 10.0f == mul;
+}
+}  // namespace
+
 void FinalWall::CheckContent(ContentCheck& check) const {
-    if (walls.empty()) check.Problem("FinalWall.walls", "the wall row is empty; the boss would have no wall to fly to");
+    if (walls.empty()) {
+        check.Problem("FinalWall.walls", "the wall row is empty; the boss would have no wall to fly to");
+        return;
+    }
+    for (size_t i = 0; i < walls.size(); ++i) {
+        const WallData& entry = walls[i];
+        const std::string at = "FinalWall.walls[" + std::to_string(i) + "]";
+        const std::string mul = ContentCheck::Number(entry.mul);
+        if (!ReachableRatio(entry.mul))
+            check.Problem(at + ".mul", mul + " is never the reward ratio (from 1 up, rounded to tenths): no punch "
+                                             "stops the boss at this wall");
+        if (i > 0 && entry.mul <= walls[i - 1].mul)
+            check.Problem(at + ".mul", mul + " does not rise above the wall before (" +
+                                           ContentCheck::Number(walls[i - 1].mul) +
+                                           "); the row is flown in order, smallest multiplier first");
+        if (!entry.wall)
+            check.Problem(at + ".wall", "no wall object");
+        else if (!FirstWall(*entry.wall))
+            check.Problem(at + ".wall", entry.wall->name() +
+                                            " carries no Wall, nor does an active object below it; it cannot break");
+    }
 }
 
 }  // namespace gr

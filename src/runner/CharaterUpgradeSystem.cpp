@@ -574,6 +574,12 @@ void CharaterUpgradeSystem::WriteLevelLabel() {
 
 void CharaterUpgradeSystem::CheckContent(ContentCheck& check) const {
     check.NeedOnRoot<FlyingText>(levelUpObject, "FlyingText", "CharaterUpgradeSystem.levelUpObject");
+    if (playerLevel < 1)
+        check.Problem("CharaterUpgradeSystem.playerLevel",
+                      std::to_string(playerLevel) + " is below 1; a runner's level runs from 1 to 10000000");
+    if (reachedEnd.wiredCount() == 0)
+        check.Problem("CharaterUpgradeSystem.reachedEnd",
+                      "wired to nothing; the run would never end (wire it to the game controller's PlayerReachedEnd)");
     // Steering: a drag speed and a sideways range the runner can be played with.
     check.Range("CharaterUpgradeSystem.dragSpeed", dragSpeed, Bounds{0, 100},
                 "the drag speed (at 1 a drag across the screen crosses the whole sideways range)");

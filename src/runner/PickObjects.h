@@ -5,6 +5,7 @@
 
 namespace gr {
 
+class ContentCheck;
 template <class T>
 class TypeBuilder;
 
@@ -14,6 +15,8 @@ public:
     int LEVEL_CHANGE = 0;  // added to the runner's level (negative amounts take levels away)
 
     static void Describe(TypeBuilder<PickObjects>& t);
+    // Notes in `check` what validate finds wrong with this pickup as authored.
+    void CheckContent(ContentCheck& check) const;
 };
 
 }  // namespace gr

@@ -388,12 +388,14 @@ const std::map<std::string, std::string> kValid = {
         {"type": "SceneLoader", "loadingData": [{"maxLevel": 10, "sceneName": "Play"}]}, {"type": "LoadingScene"}]}]})"},
     {"scenes/Play.json", R"({"objects": [
         {"name": "Game", "components": [{"type": "Gamemanager", "flyingImage": "templates/gemImage.json",
-                                          "listOfCharacters": ["characters/hero.json"]}]},
+                                          "listOfCharacters": ["characters/hero.json"], "levels": ["Level1"]}]},
         {"name": "HUD", "components": [{"type": "UImanager", "levelObject": "templates/dot.json"}]},
-        {"name": "Level1", "children": [
+        {"name": "Level1", "components": [{"type": "Level"}], "children": [
           {"name": "Runner", "components": [{"type": "CharaterUpgradeSystem",
                                              "characterData": "characters/hero.json",
-                                             "levelUpObject": "templates/text.json"}]},
+                                             "levelUpObject": "templates/text.json",
+                                             "reachedEnd": [{"target": "Game", "component": "Gamemanager",
+                                                             "op": "PlayerReachedEnd"}]}]},
           {"name": "Grunt", "components": [{"type": "Enemy", "playerLevel": 3,
             "levelUpCharater": [{"id": 3, "objectToSpawn": "templates/form.json"}]}]},
           {"name": "Gate", "components": [
@@ -520,8 +522,8 @@ const BrokenCase kBroken[] = {
       "it, so a boss needs a level of 1 or more"}},
     {"FinalWallWithoutWalls",
      {{"scenes/Play.json",
-       PlayWith({{R"({"name": "Level1", "children": [)",
-                  R"({"name": "Level1", "children": [
+       PlayWith({{R"({"name": "Level1", "components": [{"type": "Level"}], "children": [)",
+                  R"({"name": "Level1", "components": [{"type": "Level"}], "children": [
           {"name": "FinalWall", "active": false, "components": [{"type": "FinalWall", "walls": []}]},)"}})}},
      {"scenes/Play.json: Level1/FinalWall: FinalWall.walls: the wall row is empty; the boss would have no wall to "
       "fly to"}},

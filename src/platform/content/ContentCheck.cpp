@@ -59,6 +59,10 @@ void ContentCheck::Problem(const std::string& field, const std::string& message)
     problems_.push_back(ContentError::Format(file_, path_, field, message));
 }
 
+void ContentCheck::ProblemAt(const SceneObject& o, const std::string& field, const std::string& message) {
+    problems_.push_back(ContentError::Format(file_, o.path(), field, message));
+}
+
 void ContentCheck::FileProblem(const std::string& message) {
     problems_.push_back(ContentError::Format(file_, "", "", message));
 }

@@ -58,6 +58,8 @@ public:
 
     // Notes a problem of the current object (or asset) at `field` ("Enemy.playerLevel").
     void Problem(const std::string& field, const std::string& message);
+    // Notes a problem of another object of the same file (a level's runner, say).
+    void ProblemAt(const SceneObject& o, const std::string& field, const std::string& message);
     // Notes a problem of the current file as a whole.
     void FileProblem(const std::string& message);
     // Notes a problem unless `value` lies within `bounds`; `what` says what the field does.
