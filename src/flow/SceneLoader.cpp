@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "flow/Gamemanager.h"
 #include "flow/SavedProgress.h"
 #include "platform/content/ContentCheck.h"
 #include "platform/content/FieldCodec.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
 
 namespace gr {
 
@@ -69,7 +71,44 @@ void SceneLoader::CheckContent(ContentCheck& check) const {
         else if (std::find(scenes.begin(), scenes.end(), row.sceneName) == scenes.end())
             check.Problem(at + ".sceneName", "no scene " + ContentError::Quote(row.sceneName) + " (scenes/" +
                                                  row.sceneName + ".json)");
+        else
+            CheckFit(i, check);
     }
+}
+
+void SceneLoader::CheckFit(size_t i, ContentCheck& check) const {
+    // Row i covers the saved numbers from the row before's maxLevel (0 for the first) up to its own.
+    const LoadingSceneData& row = loadingData[i];
+    const Scene* scene = check.content().sceneNamed ? check.content().sceneNamed(row.sceneName) : nullptr;
+    const Gamemanager* gm = scene ? scene->FindComponent<Gamemanager>(true) : nullptr;
+    // A scene that does not load, or has no level at all, is told where it is.
+    if (!gm || gm->levels.empty()) return;
+    const long long from = i == 0 ? 0 : loadingData[i - 1].maxLevel;
+    const long long to = row.maxLevel;
+    if (to <= from) return;
+    const std::string at = "SceneLoader.loadingData[" + std::to_string(i) + "]";
+    const std::string scenePart = row.sceneName + "'s";
+    const long long base = gm->baseLevelNumber;
+    const long long count = static_cast<long long>(gm->levels.size());
+    // The row's first number plays the scene's first level when the scene's base is the row's start.
+    if (base != from) {
+        const std::string what =
+            base > from ? "the numbers " + std::to_string(from) + " to " + std::to_string(std::min(to, base) - 1) +
+                              " have no level"
+                        : "the row starts at its level entry " + std::to_string(from - base) + ", not at its first";
+        check.Problem(at + ".sceneName", scenePart + " baseLevelNumber is " + std::to_string(base) +
+                                             ", but the row covers the numbers from " + std::to_string(from) +
+                                             " (the row before's maxLevel): " + what);
+    }
+    // Numbers past the scene's levels replay random ones, which the last row is for: past the
+    // authored levels the game goes on with replays.
+    const bool last = i + 1 == loadingData.size();
+    const long long replays = last ? 0 : std::max(0LL, to - std::max(from, base + count));
+    if (replays > 0)
+        check.Problem(at + ".maxLevel", std::to_string(replays) + " of the numbers " + std::to_string(from) + " to " +
+                                            std::to_string(to - 1) + " play random replays: " + row.sceneName +
+                                            " has " + std::to_string(count) + (count == 1 ? " level" : " levels") + ", for the numbers " +
+                                            std::to_string(base) + " to " + std::to_string(base + count - 1));
 }
 
 }  // namespace gr

@@ -39,6 +39,11 @@ public:
     // The scene a table gives for a saved level number: the lowest-numbered row whose maxLevel
     // is above it, or the first row when none is; "" for an empty table.
     static std::string SceneFor(const std::vector<LoadingSceneData>& table, int level);
+
+private:
+    // Notes in `check` how row `i` and its scene's levels fit: the scene's baseLevelNumber and
+    // the numbers of the row that have no level or replay random ones.
+    void CheckFit(size_t i, ContentCheck& check) const;
 };
 
 }  // namespace gr

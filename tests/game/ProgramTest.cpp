@@ -542,7 +542,10 @@ TEST_F(ProgramTest, ValidateNamesEveryProblemOfABrokenContentFolder) {
          {{"scenes/Loading.json",
            withRows(R"([{"maxLevel": 10, "sceneName": "Play"}, {"maxLevel": 5, "sceneName": "Desert"},
                         {"maxLevel": 20}])")}},
-         {"scenes/Loading.json: SceneLoader: SceneLoader.loadingData[1].maxLevel: 5 is below the row before (10); "
+         {// The fixture's Play has one level: the first row's other numbers replay it.
+          "scenes/Loading.json: SceneLoader: SceneLoader.loadingData[0].maxLevel: 9 of the numbers 0 to 9 play "
+          "random replays: Play has 1 level, for the numbers 0 to 0",
+          "scenes/Loading.json: SceneLoader: SceneLoader.loadingData[1].maxLevel: 5 is below the row before (10); "
           "rows go in ascending maxLevel order",
           "scenes/Loading.json: SceneLoader: SceneLoader.loadingData[1].sceneName: no scene \"Desert\" "
           "(scenes/Desert.json)",

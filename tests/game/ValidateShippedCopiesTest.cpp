@@ -204,6 +204,23 @@ const Case kCases[] = {
          Set(At(c.File("scenes/Meadow.json"), {"Level1", "Runner"}), "CharaterUpgradeSystem", "playerLevel", 0);
      },
      "scenes/Meadow.json: Level1/Runner: CharaterUpgradeSystem.playerLevel: ", "0 is below 1"},
+    // The scene table's fit: a scene whose levels start elsewhere than its row, a row longer than its scene.
+    {"SceneStartsAfterItsRow",
+     [](ContentCopy& c) {
+         json& game = At(c.File("scenes/Harbor.json"), {"Game"});
+         const int base = game["set"]["Gamemanager"].value("baseLevelNumber", 0);
+         Set(game, "Gamemanager", "baseLevelNumber", base + 1);
+     },
+     "scenes/Loading.json: SceneLoader: SceneLoader.loadingData[", "Harbor's baseLevelNumber is"},
+    {"RowLongerThanItsScene",
+     [](ContentCopy& c) {
+         json& game = At(c.File("scenes/Meadow.json"), {"Game"});
+         json levels = game["set"]["Gamemanager"]["levels"];
+         levels.erase(levels.size() - 1);
+         Set(game, "Gamemanager", "levels", levels);
+     },
+     "scenes/Loading.json: SceneLoader: SceneLoader.loadingData[0].maxLevel: 1 of the numbers 0 to ",
+     "play random replays: Meadow has"},
 };
 
 class ValidateShippedCopiesTest : public ::testing::TestWithParam<Case> {
