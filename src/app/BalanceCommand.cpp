@@ -143,9 +143,7 @@ Attempt FirstAttempt(const ChildRun& run) {
 CLI::App* BalanceCommand::Add(CLI::App& app, BalanceRequest& request) {
     CLI::App* balance = app.add_subcommand(
         "balance", "Play every authored level with the bot and without steering; a table of how each went");
-    request.contentDir = Program::DefaultContentDir();
-    balance->add_option("--content", request.contentDir, "Content folder (default $GR_CONTENT or the built-in one)")
-        ->type_name("DIR");
+    Program::AddContentOption(*balance, request.contentDir, "Content folder");
     balance->add_option("--seeds", request.seeds, "The bot plays each level once per seed, seeds 1 to K")
         ->check(CLI::Range(1, 1000))
         ->capture_default_str();

@@ -55,9 +55,7 @@ std::string Slurp(const fs::path& path) {
 CLI::App* CampaignCommand::Add(CLI::App& app, CampaignRequest& request) {
     CLI::App* campaign = app.add_subcommand(
         "campaign", "Design the campaign's levels into the scene table's gameplay scenes, one per level number");
-    request.contentDir = Program::DefaultContentDir();
-    campaign->add_option("--content", request.contentDir, "Content folder, written in place (default the built-in one)")
-        ->type_name("DIR");
+    Program::AddContentOption(*campaign, request.contentDir, "Content folder, written in place");
     campaign->add_option("--levels", request.levels, "Level numbers 0 to N-1 get a level of their own")
         ->check(CLI::Range(1, 1000))
         ->capture_default_str();

@@ -158,9 +158,7 @@ void WriteJson(const nlohmann::json& j, int indent, std::string& text) {
 CLI::App* EditCommand::Add(CLI::App& app, EditRequest& request) {
     CLI::App* edit =
         app.add_subcommand("edit", "Move objects and reshape a path as the level editor does; save the scene");
-    request.contentDir = Program::DefaultContentDir();
-    edit->add_option("--content", request.contentDir, "Content folder (default $GR_CONTENT or the built-in one)")
-        ->type_name("DIR");
+    Program::AddContentOption(*edit, request.contentDir, "Content folder");
     edit->add_option("SCENE", request.scene, "The scene to edit (scenes/SCENE.json)")->required();
     edit->add_option_function<std::vector<std::vector<std::string>>>(
             "--move",

@@ -70,6 +70,11 @@ std::string Program::DefaultContentDir() {
     return fromEnv.empty() ? std::string(GR_DEFAULT_CONTENT) : fromEnv;
 }
 
+void Program::AddContentOption(CLI::App& command, std::string& dir, const std::string& help) {
+    dir = DefaultContentDir();
+    command.add_option("--content", dir, help + " (default $GR_CONTENT or the built-in one)")->type_name("DIR");
+}
+
 std::string Program::DefaultDataDir() {
     std::string xdg = Env("XDG_DATA_HOME");
     if (!xdg.empty()) return (fs::path(xdg) / "gaterun").string();
@@ -84,7 +89,6 @@ int Program::Run(int argc, const char* const* argv) {
 
     // Play (the default command).
     PlayOptions play;
-    play.contentDir = DefaultContentDir();
     bool headless = false;
     std::string services = "local", rewarded = "earned", logFormat = "text";
     std::vector<std::string> until;
@@ -94,7 +98,7 @@ int Program::Run(int argc, const char* const* argv) {
         ->check(kFinite)
         ->check(CLI::Range(1.0, 10000.0))
         ->capture_default_str();
-    app.add_option("--content", play.contentDir, "Content folder (default $GR_CONTENT or the built-in one)");
+    AddContentOption(app, play.contentDir, "Content folder");
     app.add_option("--data", play.dataDir,
                    "Data folder for progress.db and services.jsonl (default $XDG_DATA_HOME/gaterun or "
                    "~/.local/share/gaterun; created if missing)");
@@ -176,8 +180,8 @@ int Program::Run(int argc, const char* const* argv) {
 
     // validate
     CLI::App* validate = app.add_subcommand("validate", "Check the content; one line per problem");
-    std::string validateContent = DefaultContentDir();
-    validate->add_option("--content", validateContent, "Content folder (default $GR_CONTENT or the built-in one)");
+    std::string validateContent;
+    AddContentOption(*validate, validateContent, "Content folder");
 
     // store
     CLI::App* store = app.add_subcommand("store", "Read and write the saved progress");

@@ -8,6 +8,10 @@
 #include <ostream>
 #include <string>
 
+namespace CLI {
+class App;
+}
+
 namespace gr {
 
 class Program {
@@ -19,6 +23,9 @@ public:
 
     // The content folder: $GR_CONTENT, else the one the program was built with.
     static std::string DefaultContentDir();
+    // Adds --content DIR to a command, defaulting `dir` to DefaultContentDir(); `help` tells
+    // what the command does with it.
+    static void AddContentOption(CLI::App& command, std::string& dir, const std::string& help);
     // The per-user data folder: $XDG_DATA_HOME/gaterun, else
     // $HOME/.local/share/gaterun; "" when neither variable is set.
     static std::string DefaultDataDir();

@@ -27,11 +27,8 @@ using nlohmann::json;
 class BalanceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("gr_balance_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        dir = gr::test::FreshDir("gr_balance");
         content = dir / "content";
-        fs::create_directories(dir);
         fs::copy(gr::test::ShippedContent(), content, fs::copy_options::recursive);
     }
     void TearDown() override { fs::remove_all(dir); }

@@ -212,10 +212,8 @@ TEST(CampaignTest, EveryGateTypeAndBothPowerPhasesArePlayed) {
 // same scenes; a seed of its own gives another campaign that validates too. A scene named by
 // two rows below the level count is refused.
 TEST(CampaignTest, TheGeneratorWritesTheShippedCampaignAgain) {
-    const fs::path dir = fs::temp_directory_path() / ("gr_campaign_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const fs::path dir = test::FreshDir("gr_campaign");
     const fs::path copy = dir / "content";
-    fs::create_directories(dir);
     fs::copy(test::ShippedContent(), copy, fs::copy_options::recursive);
     int code = 0;
     std::vector<BalanceLevel> levels;

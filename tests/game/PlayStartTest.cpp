@@ -49,9 +49,7 @@ std::string GameplayScene(int base, const std::string& marker = "Start") {
 class PlayStartTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("gr_start_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        dir = gr::test::FreshDir("gr_start");
         content = dir / "content";
         data = dir / "data";
         WriteFile(content / "scenes/Loading.json", R"({"objects": [

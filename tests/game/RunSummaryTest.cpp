@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/Files.h"
 #include "support/Gaterun.h"
 
 namespace {
@@ -24,10 +25,7 @@ using nlohmann::json;
 class RunSummaryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("gr_summary_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = gr::test::FreshDir("gr_summary");
     }
     void TearDown() override { fs::remove_all(dir); }
 

@@ -28,11 +28,8 @@ const fs::path kExample = fs::path(__FILE__).parent_path().parent_path().parent_
 class WalkthroughTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("gr_walkthrough_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        dir = gr::test::FreshDir("gr_walkthrough");
         content = dir / "content";
-        fs::create_directories(dir);
         fs::copy(gr::test::ShippedContent(), content, fs::copy_options::recursive);
         fs::copy_file(kExample, content / "scenes" / "Dunes.json");
         gr::test::WriteFile(dir / "start.json", R"([{"t": 1.0, "click": "StartButton"}])");

@@ -1,5 +1,8 @@
 #include "support/Files.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -13,6 +16,15 @@ std::string ReadFile(const std::filesystem::path& path) {
 void WriteFile(const std::filesystem::path& path, const std::string& text) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+std::filesystem::path FreshDir(const std::string& prefix) {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      (prefix + "_" + std::to_string(::getpid()) + "_" + (test ? test->name() : "none"));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
 }
 
 std::vector<nlohmann::json> JsonLines(const std::filesystem::path& path) {

@@ -12,6 +12,8 @@ namespace gr::test {
 std::string ReadFile(const std::filesystem::path& path);
 // Writes the file anew, making its folders first.
 void WriteFile(const std::filesystem::path& path, const std::string& text);
+// A folder of the running test's own, made empty: <temp>/<prefix>_<pid>_<test name>.
+std::filesystem::path FreshDir(const std::string& prefix);
 // One JSON value per line of the file (a line that is not JSON fails the parse).
 std::vector<nlohmann::json> JsonLines(const std::filesystem::path& path);
 
