@@ -692,6 +692,57 @@ TEST_F(PhysicsTest, AJointReformsAfterItsBodySwitchesKind) {
     EXPECT_EQ(hip->transform().position(), vec3(0, 20, 0));
 }
 
+// Two held (kinematic) bodies on a joint: the joint decides whether they
+// collide, also after both stood still for a while before one moves.
+TEST_F(PhysicsTest, AJointBetweenHeldBodiesDecidesWhetherTheyCollide) {
+    for (bool enableCollision : {false, true}) {
+        SCOPED_TRACE(enableCollision ? "enableCollision" : "no collision");
+        engine.NewScene("physics");
+        SceneObject* hip = Object("Hip", vec3(0, 0, 0));
+        Box(hip, vec3(1));
+        Rigidbody* hipBody = Body(hip, true, false);
+        SceneObject* arm = Object("Arm", vec3(-3, 0, 0));
+        Box(arm, vec3(1));
+        Body(arm, true, false);
+        ContactLog* armLog = Listen(arm);
+        Joint* joint = arm->AddComponent<Joint>();
+        joint->connectedBody = hipBody;
+        joint->enableCollision = enableCollision;
+        Steps(50);
+        ASSERT_TRUE(joint->holding());
+        ASSERT_TRUE(armLog->collisions.empty());
+
+        Sweep(arm, vec3(0.1f, 0, 0), 30);  // held bodies go where code puts them
+
+        EXPECT_EQ(armLog->collisions.size(), enableCollision ? 1u : 0u);
+        EXPECT_NEAR(arm->transform().position().x, 0.f, 1e-4f);
+        EXPECT_EQ(hip->transform().position(), vec3(0));
+    }
+}
+
+// A held platform that stood still for seconds still carries what lies on it
+// when it moves again, and so does a trigger riding on it.
+TEST_F(PhysicsTest, AHeldBodyThatStoodStillMovesWhatItMeetsWhenItMovesAgain) {
+    SceneObject* platform = Object("Platform", vec3(0, 0, 0));
+    Box(platform, vec3(4, 1, 4));
+    Body(platform, true, false);
+    Ball(platform, 0.5f, true)->center = vec3(0, -1, 2.5f);  // a sensor riding below its edge
+    ContactLog* sensorLog = Listen(platform);
+    SceneObject* ball = Object("Ball", vec3(0, 2, 0));
+    Ball(ball, 0.5f);
+    Body(ball, false);
+    SceneObject* post = Object("Post", vec3(0, 0, 6));
+    Box(post, vec3(1, 4, 1));
+    Steps(200);
+    ASSERT_NEAR(ball->transform().position().y, 1.0f, 0.05f);  // resting on the platform
+    ASSERT_TRUE(sensorLog->triggers.empty());
+
+    Sweep(platform, vec3(0, 0.02f, 0), 50);  // a metre up
+    EXPECT_NEAR(ball->transform().position().y, 2.0f, 0.1f);
+    Sweep(platform, vec3(0, 0, 0.1f), 60);  // six metres along, its sensor through the post
+    EXPECT_EQ(sensorLog->triggers.size(), 1u);
+}
+
 TEST_F(PhysicsTest, ACloneHasItsOwnBodyAndOutlivesItsOriginal) {
     SceneObject* original = Object("Piece", vec3(0, 5, 0));
     Box(original, vec3(1));

@@ -48,6 +48,7 @@ private:
         size_t slot = 0;                         // index in the world's list of joints
         btTypedConstraint* constraint = nullptr;  // null until both bodies are in the world
         bool configured = false;                 // connectedAnchor has been taken
+        bool idle = false;                       // formed between two kinematic bodies: kept out of the solver
     };
     BulletState bullet_;
 };

@@ -83,6 +83,19 @@ struct PhysicsWorld::PairFilter : btOverlapFilterCallback {
     }
 };
 
+// Our dispatcher: a resting kinematic body sleeps only so that Bullet leaves
+// it alone at each step; for its pairs it counts as awake, as it did while it
+// moved, so that its contacts with sleeping and static objects are found as
+// before.
+struct PhysicsWorld::Dispatcher : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        if (!Awake(a) && !Awake(b)) return false;
+        return a->checkCollideWith(b) && b->checkCollideWith(a);
+    }
+    static bool Awake(const btCollisionObject* o) { return o->isActive() || o->isKinematicObject(); }
+};
+
 // Collects the colliders that the probe sphere meets.
 struct PhysicsWorld::SphereQuery : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* probe = nullptr;
@@ -112,7 +125,7 @@ PhysicsWorld& PhysicsWorld::Of(Engine& engine) {
 PhysicsWorld::PhysicsWorld(Log& log) : log_(log) {
     filter_ = std::make_unique<PairFilter>();
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
-    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    dispatcher_ = std::make_unique<Dispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -134,7 +147,7 @@ PhysicsWorld::~PhysicsWorld() {
     for (Joint* j : joints_) {
         auto& s = j->bullet_;
         if (s.constraint) {
-            world_->removeConstraint(s.constraint);
+            LetGo(*j);
             delete s.constraint;
             s.constraint = nullptr;
         }
@@ -191,25 +204,15 @@ PhysicsWorld::Kind PhysicsWorld::KindOf(const Rigidbody* rb) {
     return rb->bullet_.kinematic ? Kind::Kinematic : Kind::Dynamic;
 }
 
-btTransform PhysicsWorld::BodyFrame(const Rigidbody& rb) const {
-    const auto& s = rb.bullet_;
-    if (s.kinematic) {
-        btTransform t;
-        s.motion->getWorldTransform(t);
-        return t;
-    }
-    return s.body->getWorldTransform();
-}
+btTransform PhysicsWorld::BodyFrame(const Rigidbody& rb) const { return rb.bullet_.body->getWorldTransform(); }
 
 // ---------------------------------------------------------------- colliders
 
 void PhysicsWorld::DeleteBody(Rigidbody& rb) {
     auto& s = rb.bullet_;
     delete s.body;
-    delete s.motion;
     delete s.compound;
     s.body = nullptr;
-    s.motion = nullptr;
     s.compound = nullptr;
 }
 
@@ -334,6 +337,9 @@ void PhysicsWorld::Attach(Collider& c, bool rebuildBody) {
     o->setWorldTransform((rb ? BodyFrame(*rb) : FrameOf(t)) * Offset(s.centre, s.scale));
     if (rb) {
         o->forceActivationState(DISABLE_DEACTIVATION);
+        // A new rider is looked at from its first step on: its body wakes.
+        if (rb->bullet_.resting) Rest(*rb, false);
+        rb->bullet_.stillLastStep = false;
         rb->bullet_.triggers.push_back(&c);
         world_->addCollisionObject(o, GroupOf(false, rb->bullet_.kinematic), MaskOf(false));
     } else {
@@ -384,9 +390,9 @@ void PhysicsWorld::Add(Rigidbody& rb) {
     s.world = this;
     s.slot = bodies_.size();
     bodies_.push_back(&rb);
-    btTransform frame = FrameOf(rb.transform());
-    s.motion = new btDefaultMotionState(frame);
-    btRigidBody::btRigidBodyConstructionInfo info(1, s.motion, placeholder_.get(), btVector3(0.1f, 0.1f, 0.1f));
+    // No motion state: Bullet reads and writes the pose on the body itself.
+    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, placeholder_.get(), btVector3(0.1f, 0.1f, 0.1f));
+    info.m_startWorldTransform = FrameOf(rb.transform());
     info.m_angularDamping = 0.05f;
     s.body = new btRigidBody(info);
     s.body->setUserPointer(&rb);
@@ -400,6 +406,10 @@ void PhysicsWorld::Add(Rigidbody& rb) {
         Attach(*c, false);
     }
     RebuildBody(rb);
+    if (s.force != vec3(0) || s.velocityChange != vec3(0)) {
+        s.pushed = true;
+        pushed_.push_back(&rb);
+    }
     if (!s.kinematic) {
         s.body->setLinearVelocity(ToBt(s.velocity) * s.body->getLinearFactor());
         s.body->setAngularVelocity(ToBt(s.angular) * s.body->getAngularFactor());
@@ -432,6 +442,11 @@ std::vector<Collider*> PhysicsWorld::TearDown(Rigidbody& rb) {
     for (Collider* c : riders) Detach(*c, false);
     DeleteBody(rb);
     SwapRemove(bodies_, &rb, s.slot);
+    // Pushes not yet applied wait for the body's return.
+    if (s.pushed) {
+        pushed_.erase(std::find(pushed_.begin(), pushed_.end(), &rb));
+        s.pushed = false;
+    }
     s.world = nullptr;
     return riders;
 }
@@ -463,10 +478,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
     s.kinematic = rb.isKinematic;
     if (wasKinematic != s.kinematic) {
         // Start the new kind from where the body is, at rest.
-        btTransform now = wasKinematic ? BodyFrame(rb) : b->getWorldTransform();
-        if (wasKinematic) b->setWorldTransform(now);
-        b->setInterpolationWorldTransform(now);
-        s.motion->setWorldTransform(now);
+        b->setInterpolationWorldTransform(b->getWorldTransform());
         b->setLinearVelocity(btVector3(0, 0, 0));
         b->setAngularVelocity(btVector3(0, 0, 0));
     }
@@ -474,6 +486,8 @@ void PhysicsWorld::RebuildBody(Rigidbody& rb) {
     // A body without solid colliders still falls and takes forces, but touches nothing.
     world_->addRigidBody(b, GroupOf(false, s.kinematic), s.solids.empty() ? 0 : MaskOf(false));
     s.added = true;
+    if (s.resting) Rest(rb, false);
+    s.stillLastStep = false;
     if (s.kinematic) {
         b->forceActivationState(DISABLE_DEACTIVATION);
     } else {
@@ -557,6 +571,10 @@ void PhysicsWorld::Push(Rigidbody& rb, const vec3& force, const vec3& velocityCh
     if (s.world != this) return;
     s.force += force;
     s.velocityChange += velocityChange;
+    if (!s.pushed) {
+        s.pushed = true;
+        pushed_.push_back(&rb);
+    }
 }
 
 // ---------------------------------------------------------------- joints
@@ -574,7 +592,7 @@ void PhysicsWorld::Remove(Joint& j) {
     auto& s = j.bullet_;
     if (s.world != this) return;
     if (s.constraint) {
-        world_->removeConstraint(s.constraint);
+        LetGo(j);
         delete s.constraint;
         s.constraint = nullptr;
     } else {
@@ -589,7 +607,7 @@ void PhysicsWorld::DropJoints(const btRigidBody* body) {
         auto& s = j->bullet_;
         if (!s.constraint) continue;
         if (&s.constraint->getRigidBodyA() != body && &s.constraint->getRigidBodyB() != body) continue;
-        world_->removeConstraint(s.constraint);
+        LetGo(*j);
         delete s.constraint;
         s.constraint = nullptr;
         ++looseJoints_;
@@ -624,9 +642,38 @@ void PhysicsWorld::FormJoints() {
         }
         s.configured = true;
         own->bullet_.body->activate(true);
-        world_->addConstraint(s.constraint, !j->enableCollision);
+        Hold(*j);
         --looseJoints_;
     }
+}
+
+void PhysicsWorld::Hold(Joint& j) {
+    auto& s = j.bullet_;
+    btTypedConstraint* c = s.constraint;
+    const bool disableCollisions = !j.enableCollision;
+    // Between two bodies that code moves (or one pinned to the world) the
+    // joint pushes nothing: it stays out of the solver, keeping only its say
+    // on whether the two collide. Either body changing kind forms it again.
+    s.idle = c->getRigidBodyA().isStaticOrKinematicObject() && c->getRigidBodyB().isStaticOrKinematicObject();
+    if (!s.idle) {
+        world_->addConstraint(c, disableCollisions);
+    } else if (disableCollisions) {
+        // What Bullet's addConstraint does to the bodies besides solving.
+        c->getRigidBodyA().addConstraintRef(c);
+        c->getRigidBodyB().addConstraintRef(c);
+    }
+}
+
+void PhysicsWorld::LetGo(Joint& j) {
+    auto& s = j.bullet_;
+    btTypedConstraint* c = s.constraint;
+    if (!s.idle) {
+        world_->removeConstraint(c);
+    } else {
+        c->getRigidBodyA().removeConstraintRef(c);
+        c->getRigidBodyB().removeConstraintRef(c);
+    }
+    s.idle = false;
 }
 
 // ---------------------------------------------------------------- the step
@@ -660,7 +707,6 @@ void PhysicsWorld::SyncSettings() {
             btTransform f = FrameOf(rb.transform());
             s.body->setWorldTransform(f);
             s.body->setInterpolationWorldTransform(f);
-            s.motion->setWorldTransform(f);
             continue;
         }
         if (!Same(rb.mass, s.mass)) ApplyMass(rb);
@@ -701,21 +747,55 @@ void PhysicsWorld::SyncSettings() {
     changed_.clear();
 }
 
+void PhysicsWorld::Rest(Rigidbody& rb, bool resting) {
+    auto& s = rb.bullet_;
+    s.resting = resting;
+    const int state = resting ? ISLAND_SLEEPING : DISABLE_DEACTIVATION;
+    s.body->forceActivationState(state);
+    for (Collider* c : s.triggers) c->bullet_.object->forceActivationState(state);
+}
+
+void PhysicsWorld::MarkNearDynamic() {
+    // Bullet wakes a dynamic body at every step while an awake kinematic body
+    // shares a pair with it (a resting one would not): such a kinematic body
+    // stays awake.
+    for (int i = 0, n = dispatcher_->getNumManifolds(); i < n; ++i) {
+        const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        const btCollisionObject* a = m->getBody0();
+        const btCollisionObject* b = m->getBody1();
+        const bool dynamicA = !a->isStaticOrKinematicObject(), dynamicB = !b->isStaticOrKinematicObject();
+        if (dynamicA == dynamicB) continue;
+        const btCollisionObject* k = dynamicA ? b : a;
+        if (k->getUserIndex() == kBodyTag && k->isKinematicObject() && k->hasContactResponse())
+            static_cast<Rigidbody*>(k->getUserPointer())->bullet_.nearDynamicStep = steps_;
+    }
+}
+
 void PhysicsWorld::PushPoses() {
     seen_.clear();
+    MarkNearDynamic();
     for (Rigidbody* rb : bodies_) {
         auto& s = rb->bullet_;
         Transform& t = rb->transform();
-        // A kinematic body that did not move keeps the pose Bullet has.
-        if (s.kinematic && !t.hasChanged) continue;
+        if (s.kinematic && !t.hasChanged) {
+            // Still since the step before last, so Bullet has its velocity at
+            // rest: it sleeps, and Bullet neither looks at its velocity nor
+            // recomputes its bounds at each step. Its pose stays as Bullet has it.
+            const bool nearDynamic = s.nearDynamicStep == steps_;
+            if (!s.resting && s.stillLastStep && !nearDynamic) Rest(*rb, true);
+            if (s.resting && nearDynamic) Rest(*rb, false);
+            s.stillLastStep = true;
+            continue;
+        }
         if (s.kinematic) {
-            s.motion->setWorldTransform(FrameOf(t));
+            s.stillLastStep = false;
+            if (s.resting) Rest(*rb, false);
+            s.body->setWorldTransform(FrameOf(t));
         } else if (t.hasChanged) {
             // Moved by code: the body jumps there, keeping its velocity.
             btTransform f = FrameOf(t);
             s.body->setWorldTransform(f);
             s.body->setInterpolationWorldTransform(f);
-            s.motion->setWorldTransform(f);
             s.body->activate(true);
         }
         seen_.push_back(&t);
@@ -746,8 +826,9 @@ void PhysicsWorld::PushPoses() {
 }
 
 void PhysicsWorld::ApplyPushes() {
-    for (Rigidbody* rb : bodies_) {
+    for (Rigidbody* rb : pushed_) {
         auto& s = rb->bullet_;
+        s.pushed = false;
         if (s.force == vec3(0) && s.velocityChange == vec3(0)) continue;
         if (!s.kinematic) {
             btRigidBody* b = s.body;
@@ -758,6 +839,7 @@ void PhysicsWorld::ApplyPushes() {
         s.force = vec3(0);
         s.velocityChange = vec3(0);
     }
+    pushed_.clear();
 }
 
 void PhysicsWorld::PullPoses() {

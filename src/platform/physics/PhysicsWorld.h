@@ -5,12 +5,13 @@
 // the scene. What a step does grows with what moves: colliders hear of their
 // transform's changes (Transform watches) and only those are looked at again;
 // static colliders stay out of Bullet's own object list, which Bullet walks at
-// every step, and sleep in its broadphase. The one thing still looked at for
+// every step, and sleep in its broadphase; a kinematic body that has not moved
+// since the step before last sleeps too (for its pairs it still counts as
+// awake). The one thing still looked at for
 // every collider is its fields, which code writes directly: each step compares
 // a few bytes of them with a copy. One step, at frame step 3:
 //   1. settings and shapes changed by code are applied; moved transforms go in
-//      (kinematic bodies always, dynamic bodies and static colliders when their
-//      transform changed);
+//      (bodies and static colliders whose transform changed);
 //   2. pushes waiting from AddForce act; Bullet steps;
 //   3. awake dynamic bodies write their world pose to their transforms;
 //   4. pairs that touch now and did not at the last step get their callbacks:
@@ -107,6 +108,7 @@ private:
     };
 
     struct PairFilter;
+    struct Dispatcher;
     struct SphereQuery;
     // The body an object in the Bullet world belongs to (nullptr for static colliders).
     static Rigidbody* OwnerOf(const btCollisionObject* o);
@@ -118,7 +120,7 @@ private:
     static bool Rewritten(const Collider& c);
     // Where a body is now (the pose pushed last, for a kinematic body).
     btTransform BodyFrame(const Rigidbody& rb) const;
-    // Deletes a body's Bullet objects (its rigid body, motion state and compound shape).
+    // Deletes a body's Bullet objects (its rigid body and compound shape).
     static void DeleteBody(Rigidbody& rb);
     // Takes `item` out of a component list, moving the last one into its slot.
     template <class T>
@@ -133,12 +135,19 @@ private:
     void RebuildBody(Rigidbody& rb);
     void ReAddTriggers(Rigidbody& rb);
     void DropJoints(const btRigidBody* body);
+    // A formed joint goes into the Bullet world (into the solver only when a dynamic body hangs on it) / comes out.
+    void Hold(Joint& j);
+    void LetGo(Joint& j);
     void ApplyMass(Rigidbody& rb);
     void ApplyGravity(Rigidbody& rb);
     void ApplyConstraints(Rigidbody& rb);
     Rigidbody* BodyOn(const Collider& c) const;
     static Kind KindOf(const Rigidbody* rb);
     void SyncSettings();
+    // A kinematic body falls asleep (`resting`) or wakes, with the triggers riding on it.
+    void Rest(Rigidbody& rb, bool resting);
+    // Kinematic bodies that share a pair with a dynamic body this step (they stay awake).
+    void MarkNearDynamic();
     void PushPoses();
     void ApplyPushes();
     void FormJoints();
@@ -166,6 +175,7 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<Collider*> moved_;    // colliders whose transform changed since the last step (null: left)
     std::vector<Joint*> joints_;
+    std::vector<Rigidbody*> pushed_;  // bodies with pushes waiting for the next step
     size_t looseJoints_ = 0;          // joints waiting for their bodies
 
     // Per-step scratch, kept to avoid allocating each step.

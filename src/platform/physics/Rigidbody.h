@@ -12,7 +12,6 @@
 
 class btRigidBody;
 class btCompoundShape;
-class btDefaultMotionState;
 
 namespace gr {
 
@@ -104,18 +103,21 @@ private:
         BulletState& operator=(const BulletState&) = delete;
         PhysicsWorld* world = nullptr;
         size_t slot = 0;                     // index in the world's list of bodies
-        btRigidBody* body = nullptr;
-        btDefaultMotionState* motion = nullptr;
+        btRigidBody* body = nullptr;          // a kinematic body's pose is set on it directly
         btCompoundShape* compound = nullptr;  // the solid colliders; null when there are none
         std::vector<Collider*> solids;        // compound children in order
         std::vector<Collider*> triggers;      // trigger colliders that ride on the body
         bool added = false;                   // in the Bullet world
+        bool resting = false;                 // kinematic and asleep: not moved since the step before last
+        bool stillLastStep = false;           // kinematic and not moved in the last step
+        long nearDynamicStep = -1;            // the last step it shared a pair with a dynamic body
         // Settings as last applied.
         bool kinematic = false;
         bool gravity = true;
         float mass = 1;
         RigidbodyConstraints constraints = RigidbodyConstraints::None;
         // Pushes waiting for the next step.
+        bool pushed = false;                  // in the world's list of pushed bodies
         vec3 force{0};
         vec3 velocityChange{0};
         // Velocities kept while outside the world.
