@@ -49,7 +49,7 @@ void BM_MeadowFrame(benchmark::State& state) {
         meadow.Steer();
         Engine& engine = meadow.engine();
         const size_t objects = engine.activeScene().objectCount();
-        const size_t entries = engine.journal().entries().size();
+        const size_t entries = engine.journal().recorded();
         const int loads = engine.sceneLoadCount();
         const long long before = AllocationCount();
         const auto t0 = Clock::now();
@@ -59,7 +59,7 @@ void BM_MeadowFrame(benchmark::State& state) {
         allocations += made;
         // Quiet: nothing spawned or destroyed, no scene load, and nothing journaled (every
         // save of the run, a gem credited, gems spent or a win, is journaled).
-        if (engine.activeScene().objectCount() == objects && engine.journal().entries().size() == entries &&
+        if (engine.activeScene().objectCount() == objects && engine.journal().recorded() == entries &&
             engine.sceneLoadCount() == loads) {
             ++quiet;
             if (made > 0) ++quietAllocating;

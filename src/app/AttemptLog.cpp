@@ -65,7 +65,10 @@ void AttemptLog::SceneLoaded(Engine& engine) {
     scene_ = engine.activeScene().name();
     level_ = SavedProgress(engine).Level();
     startTime_ = engine.clock().time();
-    journalStart_ = engine.journal().entries().size();
+    const Journal& journal = engine.journal();
+    winsAtStart_ = journal.Count(Summary::kWin);
+    lossesAtStart_ = journal.Count(Summary::kLoss);
+    rewardsAtStart_ = journal.Count(Summary::kReward);
 }
 
 void AttemptLog::SceneLeaving(Engine& engine) {
@@ -79,13 +82,13 @@ Attempt AttemptLog::Current(Engine& engine) const {
     a.scene = scene_;
     a.level = level_;
     a.seconds = engine.clock().time() - startTime_;
-    const auto& entries = engine.journal().entries();
-    for (size_t i = journalStart_; i < entries.size(); ++i) {
-        const std::string& kind = entries[i].kind;
-        if (kind == Summary::kWin) a.outcome = "won";
-        if (kind == Summary::kLoss && a.outcome != "won") a.outcome = "lost";
-        if (kind == Summary::kReward) a.reward = static_cast<int>(entries[i].value);
-    }
+    // A win since the start wins the attempt, whatever else came; the reward is the latest burst.
+    const Journal& journal = engine.journal();
+    if (journal.Count(Summary::kWin) > winsAtStart_)
+        a.outcome = "won";
+    else if (journal.Count(Summary::kLoss) > lossesAtStart_)
+        a.outcome = "lost";
+    if (journal.Count(Summary::kReward) > rewardsAtStart_) a.reward = static_cast<int>(journal.Latest(Summary::kReward));
     const Gamemanager* gm = Gamemanager::instance.get();
     if (!gm) return a;
     a.gems = gm->gemCollected;

@@ -59,8 +59,6 @@ public:
     Attempt Current(Engine& engine) const;
     // Every attempt: the ended ones, then the one under way.
     std::vector<Attempt> All(Engine& engine) const;
-    // The index of the journal entry at which the attempt under way began.
-    size_t journalStart() const { return journalStart_; }
 
 private:
     std::vector<Attempt> ended_;
@@ -68,7 +66,10 @@ private:
     std::string scene_;
     int level_ = 0;
     double startTime_ = 0;
-    size_t journalStart_ = 0;
+    // The journal's counts when the attempt under way began.
+    int winsAtStart_ = 0;
+    int lossesAtStart_ = 0;
+    int rewardsAtStart_ = 0;
 };
 
 }  // namespace gr

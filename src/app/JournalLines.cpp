@@ -20,11 +20,11 @@ std::string JournalLines::Open(const std::string& path) {
 }
 
 void JournalLines::Write(const Journal& journal) {
-    const auto& entries = journal.entries();
-    if (!out_ || seen_ == entries.size()) return;
+    const std::span<const JournalEntry> entries = journal.Since(seen_);
+    seen_ = journal.recorded();
+    if (!out_ || entries.empty()) return;
     buffer_.clear();
-    for (; seen_ < entries.size(); ++seen_) {
-        const JournalEntry& e = entries[seen_];
+    for (const JournalEntry& e : entries) {
         nlohmann::ordered_json line;
         // Real seconds are sums of frame steps: round off their drift.
         line["time"] = std::round(e.realTime * 1e6) / 1e6;

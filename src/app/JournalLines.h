@@ -20,8 +20,11 @@ public:
 
     // Opens (truncates) the file; returns the error text, empty on success.
     std::string Open(const std::string& path);
-    // Writes the entries recorded since the last call, in one flushed write.
+    // Writes the entries recorded since the last call, in one flushed write
+    // (without a file it only moves past them).
     void Write(const Journal& journal);
+    // The number of the next journal entry to write.
+    size_t seen() const { return seen_; }
 
 private:
     std::FILE* out_ = nullptr;

@@ -304,6 +304,8 @@ void PlaySession::Step() {
     TellSaveError();
     journalOut_.Write(engine.journal());
     until_.Check(engine.journal());
+    // The summary and the bot read counts; what both readers of entries have seen goes.
+    engine.journal().DropBefore(std::min(journalOut_.seen(), until_.seen()));
     if (watch_ && ++framesSinceLook_ >= kWatchFrames) {
         framesSinceLook_ = 0;
         Rewatch();

@@ -53,9 +53,7 @@ void UntilWatch::SceneLoaded(bool gameplay, const Journal& journal) {
 void UntilWatch::Check(const Journal& journal) { Scan(journal, false); }
 
 void UntilWatch::Scan(const Journal& journal, bool atSceneLoad) {
-    const auto& entries = journal.entries();
-    for (; seen_ < entries.size(); ++seen_) {
-        const JournalEntry& entry = entries[seen_];
+    for (const JournalEntry& entry : journal.Since(seen_)) {
         if (entry.kind == Summary::kGemCredited) credited_ += entry.value;
         // The reward entry carries the burst and, as its text, the gems picked up.
         if (entry.kind == Summary::kReward) owed_ = entry.value + std::atoll(entry.text.c_str());
@@ -66,6 +64,7 @@ void UntilWatch::Scan(const Journal& journal, bool atSceneLoad) {
             if (e.kind == UntilEvent::Kind::Reward && owed_ >= 0 && credited_ >= owed_) Hit(e, atSceneLoad);
         }
     }
+    seen_ = journal.recorded();
 }
 
 }  // namespace gr

@@ -43,6 +43,8 @@ public:
     const UntilEvent* hit() const { return hit_; }
     // Whether that event happened at a scene load (so the attempt it ended is the one to tell).
     bool hitAtSceneLoad() const { return hitAtSceneLoad_; }
+    // The number of the next journal entry to read.
+    size_t seen() const { return seen_; }
 
 private:
     void Hit(const UntilEvent& e, bool atSceneLoad);
