@@ -160,4 +160,45 @@ TEST_F(BalanceTest, ALevelTheBotCannotWinAndOneWonWithoutSteeringAreProblems) {
     EXPECT_NE(table.find("balance: 2 problems: 3 levels, 1 seeds"), std::string::npos) << table;
 }
 
+// The lines of `text`, without the one that starts with `dropped` (the verdict, which holds
+// the time the plays took).
+std::vector<std::string> LinesBut(const std::string& text, const std::string& dropped) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        if (line.rfind(dropped, 0) != 0) lines.push_back(std::move(line));
+        at = end + 1;
+    }
+    return lines;
+}
+
+// docs/balance.md shows the shipped campaign's table as the command prints it now, and
+// docs/balance.svg is the curve it draws: a change of the levels that leaves them stale fails.
+TEST(BalanceDocsTest, TheDocsShowTheShippedCampaignsTableAndCurve) {
+    const fs::path dir = gr::test::FreshDir("gr_balance_docs");
+    const fs::path docs = gr::test::ShippedContent().parent_path() / "docs";
+    int code = 0;
+    const std::string out = Gaterun("balance --content " + Quoted(gr::test::ShippedContent().string()) + " --svg " +
+                                        Quoted((dir / "curve.svg").string()),
+                                    code);
+    EXPECT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("\nbalance ok: "), std::string::npos) << out;
+
+    // The page's first block of text is the table.
+    const std::string page = ReadFile(docs / "balance.md");
+    const size_t open = page.find("```\n");
+    ASSERT_NE(open, std::string::npos) << "docs/balance.md holds no table";
+    const size_t close = page.find("```", open + 4);
+    ASSERT_NE(close, std::string::npos);
+    EXPECT_EQ(LinesBut(page.substr(open + 4, close - open - 4), "balance ok: "), LinesBut(out, "balance ok: "));
+
+    const std::string curve = ReadFile(dir / "curve.svg");
+    EXPECT_FALSE(curve.empty());
+    EXPECT_TRUE(curve == ReadFile(docs / "balance.svg")) << "docs/balance.svg is not the curve of the shipped campaign";
+    fs::remove_all(dir);
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,8 @@ struct Case {
     std::string begins;    // the line's file, object and field
     std::string contains;  // and what it says
 };
+// A case is shown by its name.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 const Case kCases[] = {
     {"EmptyLevelList",
@@ -191,6 +194,17 @@ const Case kCases[] = {
          Set(At(scene, {gate.level, "TrackObjects", gate.name}), "MultiplayerGate", "LEVEL_CHANGE", 97);
      },
      "scenes/Meadow.json: Level", "MultiplayerGate.label: the label reads"},
+    {"GateSignOfAnotherType",
+     [](ContentCopy& c) {
+         json& scene = c.File("scenes/Meadow.json");
+         const Placed gate = FirstPlaced(scene, "templates/track/gates/add.json");
+         json& placed = At(scene, {gate.level, "TrackObjects", gate.name});
+         const int n = placed["set"]["MultiplayerGate"].value("LEVEL_CHANGE", 0);
+         // The multiplying gate's sign on an adding gate, with the right number.
+         Set(At(scene, {gate.level, "TrackObjects", gate.name, "Label"}), "Label", "text",
+             "<sprite=2>" + std::to_string(n));
+     },
+     "scenes/Meadow.json: Level", "MultiplayerGate.label: the label reads \"<sprite=2>"},
     {"TapToChargeThatAddsNothing",
      [](ContentCopy& c) { Set(At(c.File("scenes/Harbor.json"), {"Game"}), "Gamemanager", "tapDelataVal", 0); },
      "scenes/Harbor.json: Game: Gamemanager.tapDelataVal: ", "the punch power is always 0"},
@@ -204,6 +218,15 @@ const Case kCases[] = {
          Set(At(c.File("scenes/Meadow.json"), {"Level1", "Runner"}), "CharaterUpgradeSystem", "playerLevel", 0);
      },
      "scenes/Meadow.json: Level1/Runner: CharaterUpgradeSystem.playerLevel: ", "0 is below 1"},
+    // What the window draws: a mesh the renderer has no shape for, a picture that is not there.
+    {"MeshNothingCanDraw",
+     [](ContentCopy& c) {
+         json& environment = At(c.File("scenes/Meadow.json"), {"Lanterns"});
+         Set(environment["children"][0], "Renderer", "mesh", "cylindre");
+     },
+     "scenes/Meadow.json: Lanterns/", "Renderer.mesh: the renderer cannot draw a mesh \"cylindre\""},
+    {"SpriteNothingCanDraw", [](ContentCopy& c) { c.File("characters/ninja.json")["icon"] = "icons/ninjaa"; },
+     "characters/ninja.json: CharacterLevelUpData.icon: ", "no sprite \"icons/ninjaa\""},
     // The scene table's fit: a scene whose levels start elsewhere than its row, a row longer than its scene.
     {"SceneStartsAfterItsRow",
      [](ContentCopy& c) {

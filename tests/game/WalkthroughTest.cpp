@@ -57,12 +57,15 @@ TEST_F(WalkthroughTest, TheNewSceneValidatesAndEachOfItsLevelsIsWonOnlyBySteerin
     int code = 0;
     EXPECT_EQ(Gaterun("validate --content " + Quoted(content.string()), code), "content ok\n");
     EXPECT_EQ(code, 0);
+    // The well-chosen paths the walk-through works out by hand, and the bosses they meet.
+    const int path[] = {78, 190}, boss[] = {50, 120};
     for (int entry : {0, 1}) {
         SCOPED_TRACE("entry " + std::to_string(entry));
         const json won = Play(entry, "--bot --until reward --until loss");
         EXPECT_EQ(won["outcome"], "won");
         EXPECT_EQ(won["level"], 24 + entry);  // the scene's baseLevelNumber and the entry
-        EXPECT_GE(won["runnerLevel"].get<int>(), won["bossLevel"].get<int>());
+        EXPECT_EQ(won["runnerLevel"], path[entry]);
+        EXPECT_EQ(won["bossLevel"], boss[entry]);
         EXPECT_GE(won["gems"].get<int>(), 5);
         const json unsteered = Play(entry, "--input " + Quoted((dir / "start.json").string()) + " --until loss");
         EXPECT_EQ(unsteered["outcome"], "lost");
