@@ -15,12 +15,14 @@
 
 #include "app/HeadlessRunner.h"
 #include "app/InputScript.h"
+#include "app/UntilWatch.h"
 #include "app/WindowRunner.h"
 #include "flow/Gamemanager.h"
 #include "platform/core/Engine.h"
 #include "platform/services/LocalServices.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "render/Gl.h"
 #include "render/Overlay.h"
 #include "render/Shader.h"
 #include "render/ShaderSources.h"
@@ -193,6 +195,49 @@ TEST_F(WindowPlayTest, ATapOnTheStartButtonStartsTheRunADragSteersAndTheRecordin
     std::ostringstream replaySummary, replayErr;
     ASSERT_EQ(gr::HeadlessRunner::Run(replay, replaySummary, replayErr), 0) << replayErr.str();
     EXPECT_EQ(json::parse(replaySummary.str()), w);
+}
+
+TEST_F(WindowPlayTest, AGlErrorWhileDrawingStopsTheDrawingAndThePlayGoesOnHeadlessToTheSameGame) {
+    options.bot = true;
+    options.seed = 3;
+    gr::UntilEvent until;
+    ASSERT_TRUE(gr::UntilEvent::Parse("scene-load", until));
+    options.until = {until};
+    json w;
+    {
+        std::ostringstream err, summary;
+        gr::WindowPlay play(options, window, err);
+        ASSERT_EQ(play.OpenWindow(), "");
+        ASSERT_EQ(play.OpenPlay(), 0) << err.str();
+        for (int i = 0; i < 20; ++i) ASSERT_TRUE(play.Tick());
+        ASSERT_TRUE(play.drawing());
+
+        // Something leaves the driver in error: the next drawn frame finds it.
+        glEnable(0);
+        ASSERT_TRUE(play.Tick());
+        EXPECT_FALSE(play.drawing());
+        EXPECT_NE(err.str().find("the window stops drawing (GL_INVALID_ENUM after drawing frame "),
+                  std::string::npos)
+            << err.str();
+        EXPECT_NE(err.str().find("; playing on headless"), std::string::npos) << err.str();
+
+        // The bot plays the level to its end all the same.
+        while (play.Tick()) {
+        }
+        ASSERT_EQ(play.Finish(summary), 0);
+        w = json::parse(summary.str());
+    }
+    EXPECT_EQ(w["stoppedBy"], "until:scene-load") << w.dump(2);
+    EXPECT_EQ(w["wins"].get<int>() + w["losses"].get<int>(), 1) << "one whole level";
+
+    // It is the game the same options play headless (once the window's game has gone: the
+    // game's single instances are one per process).
+    gr::PlayOptions headless = options;
+    headless.screenSize = window.size;
+    headless.dataDir = (dir / "headless").string();
+    std::ostringstream summary, err;
+    ASSERT_EQ(gr::HeadlessRunner::Run(headless, summary, err), 0) << err.str();
+    EXPECT_EQ(json::parse(summary.str()), w);
 }
 
 TEST_F(WindowPlayTest, TheOverlayTakesTheTapsF12WritesAPictureAndTheScreenFollowsAResize) {

@@ -232,4 +232,21 @@ TEST_F(WindowProgramTest, TheReadmesPlayCommandOpensTheWindowOnTheShippedGame) {
     EXPECT_TRUE(fs::exists(dir / "home" / "gaterun" / "progress.db"));
 }
 
+TEST_F(WindowProgramTest, TheReadmesPlayCommandWithoutADisplayLetsTheBotPlayHeadlessAndSaysSo) {
+    const fs::path out = dir / "play.json", err = dir / "play.err";
+    const int code = Shell("env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME=" + Quoted((dir / "home").string()) +
+                           " GR_BUILD_DIR=" + Quoted(GR_BUILD_DIR) + " " + Quoted(GR_SOURCE_DIR "/scripts/play") +
+                           " >" + Quoted(out.string()) + " 2>" + Quoted(err.string()));
+    ASSERT_EQ(code, 0) << gr::test::ReadFile(err);
+    const std::string why = gr::test::ReadFile(err);
+    EXPECT_NE(why.find("play: no display"), std::string::npos) << why;
+    EXPECT_NE(why.find("the bot plays headless"), std::string::npos) << why;
+    json summary = json::parse(gr::test::ReadFile(out), nullptr, false);
+    ASSERT_FALSE(summary.is_discarded()) << gr::test::ReadFile(out);
+    EXPECT_EQ(summary["stoppedBy"], "max-seconds");
+    EXPECT_EQ(summary["frames"], 7200) << "two minutes at the fixed step";
+    EXPECT_GE(summary["wins"].get<int>(), 1) << "the bot plays, and plays to win";
+    EXPECT_TRUE(fs::exists(dir / "home" / "gaterun" / "progress.db")) << "on the per-user progress";
+}
+
 }  // namespace
