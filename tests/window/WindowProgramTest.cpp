@@ -196,12 +196,16 @@ TEST_F(WindowProgramTest, ASignalEndsThePlayWithTheSummary) {
                           {"headless-int", "INT", "--headless --watch"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path data = dir / c.name, out = dir / (std::string(c.name) + ".json");
-        // The play runs at the wall clock's pace until the signal comes, 1.5 s after the start.
+        const fs::path data = dir / c.name, out = dir / (std::string(c.name) + ".json"),
+                       log = dir / (std::string(c.name) + ".log");
+        // The play runs at the wall clock's pace until the signal comes, once the log tells that
+        // the level has begun (about frame 90: on a busy machine the window takes its time to open).
         const std::string line = Quoted(GR_GATERUN_BIN) + " --content " +
                                  Quoted(gr::test::ShippedContent().string()) + " --data " + Quoted(data.string()) +
-                                 " " + c.mode + " --max-seconds 100 >" + Quoted(out.string()) +
-                                 " 2>/dev/null & pid=$!; sleep 1.5; kill -" + c.signal + " $pid; wait $pid";
+                                 " " + c.mode + " --max-seconds 100 --log " + Quoted(log.string()) + " >" +
+                                 Quoted(out.string()) + " 2>/dev/null & pid=$!; for i in $(seq 600); do grep -qs " +
+                                 Quoted("Channel levelStart") + " " + Quoted(log.string()) +
+                                 " && break; sleep 0.05; done; kill -" + c.signal + " $pid; wait $pid";
         ASSERT_EQ(Shell(line), 0);
         json summary = json::parse(gr::test::ReadFile(out), nullptr, false);
         ASSERT_FALSE(summary.is_discarded()) << gr::test::ReadFile(out);
