@@ -76,13 +76,18 @@ TEST_F(WindowProgramTest, WithoutAWindowThePlayGoesHeadlessAndSaysWhy) {
 
 TEST_F(WindowProgramTest, TheBotInTheWindowPlaysTheSameLevelAsHeadless) {
     const std::string args = "--bot --seed 3 --size 270x480 --ad-seconds 0.5 --until scene-load --max-seconds 200";
-    json window = Play("window", args + " --speed 0");
+    const fs::path log = dir / "window.log";
+    json window = Play("window", args + " --speed 0 --log " + Quoted(log.string()));
     ASSERT_EQ(lastCode, 0) << errText;
     json headless = Play("headless", args + " --headless");
     ASSERT_EQ(lastCode, 0) << errText;
     EXPECT_EQ(window["stoppedBy"], "until:scene-load") << window.dump(2);
     EXPECT_EQ(window["wins"].get<int>() + window["losses"].get<int>(), 1) << "one whole level";
     EXPECT_EQ(window, headless);
+    // Drawing the whole level had nothing to complain of (a GL error, a glyph the font lacks).
+    const std::string text = gr::test::ReadFile(log);
+    EXPECT_NE(text.find("info: Window: OpenGL ES 3."), std::string::npos) << text;
+    EXPECT_EQ(text.find("warning: Window:"), std::string::npos) << text;
 }
 
 // The number of pixels in a rectangle (top-left corner, size) whose every channel is above `level`.
