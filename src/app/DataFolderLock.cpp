@@ -33,4 +33,14 @@ DataFolderLock::Result DataFolderLock::Acquire(const std::string& dir, std::stri
     return Result::Unavailable;
 }
 
+bool DataFolderLock::Take(const std::string& dir, std::ostream& err) {
+    std::string message;
+    switch (Acquire(dir, message)) {
+        case Result::Held: return true;
+        case Result::InUse: err << "gaterun: " << message << '\n'; return false;
+        case Result::Unavailable: err << "gaterun: warning: " << message << '\n'; return true;
+    }
+    return false;
+}
+
 }  // namespace gr

@@ -4,6 +4,7 @@
 // the first. It is an advisory lock (flock) on the folder itself: nothing is
 // created for it, it works in a read-only folder, and the system releases it
 // when the process ends, however it ends. Reading commands take no lock.
+#include <ostream>
 #include <string>
 
 namespace gr {
@@ -24,6 +25,10 @@ public:
     // Takes the lock on the folder `dir` without waiting; `message` says what
     // stands in the way when it is not Held.
     Result Acquire(const std::string& dir, std::string& message);
+    // Takes the lock and tells `err` what stands in the way: false when
+    // another process holds the folder, true when this one may go on (held,
+    // or unguarded where the system cannot lock, with a warning).
+    bool Take(const std::string& dir, std::ostream& err);
 
 private:
     int fd_ = -1;

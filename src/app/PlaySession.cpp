@@ -86,17 +86,7 @@ int PlaySession::Open(const std::function<void(Engine&)>& beforeLoad) {
         return 1;
     }
     // One process at a time plays on a data folder.
-    std::string lockMessage;
-    switch (lock_.Acquire(options_.dataDir, lockMessage)) {
-        case DataFolderLock::Result::Held:
-            break;
-        case DataFolderLock::Result::InUse:
-            err_ << "gaterun: " << lockMessage << '\n';
-            return 1;
-        case DataFolderLock::Result::Unavailable:
-            err_ << "gaterun: warning: " << lockMessage << '\n';
-            break;
-    }
+    if (!lock_.Take(options_.dataDir, err_)) return 1;
     std::string firstScene, error;
     if (!HeadlessRunner::FirstScene(options_.contentDir, firstScene, error)) {
         err_ << "gaterun: " << error << '\n';

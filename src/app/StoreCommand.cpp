@@ -70,17 +70,7 @@ int StoreCommand::Run(const StoreRequest& request, std::ostream& out, std::ostre
             err << "gaterun: cannot create the data folder \"" << request.dataDir << "\": " << ec.message() << '\n';
             return 1;
         }
-        std::string message;
-        switch (lock.Acquire(request.dataDir, message)) {
-            case DataFolderLock::Result::Held:
-                break;
-            case DataFolderLock::Result::InUse:
-                err << "gaterun: " << message << '\n';
-                return 1;
-            case DataFolderLock::Result::Unavailable:
-                err << "gaterun: warning: " << message << '\n';
-                break;
-        }
+        if (!lock.Take(request.dataDir, err)) return 1;
         if (!store.Open(path)) return 1;
     }
 
