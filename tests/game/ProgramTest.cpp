@@ -761,6 +761,7 @@ TEST_F(ProgramTest, AStoreThatCannotBeWrittenIsPlayedFromWhatItHolds) {
         fs::permissions(data, fs::perms(0755));
         ASSERT_EQ(r.code, 0) << r.err;
         EXPECT_NE(r.err.find("can be read but not written"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("changes will not be saved"), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find("progress is not being saved"), std::string::npos) << r.err;  // said once, at the start
         const json summary = json::parse(r.out);
         EXPECT_EQ(summary["store"]["level"], 7);
