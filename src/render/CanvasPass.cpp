@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -25,6 +26,12 @@ glm::mat4 Local(const Transform& t) {
 }
 
 Color Times(const Color& a, float k, float alpha = 1) { return Color{a.r * k, a.g * k, a.b * k, a.a * alpha}; }
+
+// Whether a component is of class T, by its registered name (a cheaper test than a cast).
+template <class T>
+bool Is(const Component& c) {
+    return std::string_view(c.TypeName()) == T::kTypeName;
+}
 
 }  // namespace
 
@@ -52,7 +59,7 @@ void CanvasPass::DrawObject(const SceneObject& o, const glm::mat4& m, const Rect
     // The button's look tints what the object shows.
     float shade = 1, alpha = 1;
     for (const auto& comp : o.components()) {
-        if (comp->TypeName() != Button::kTypeName || !comp->enabled()) continue;
+        if (!Is<Button>(*comp) || !comp->enabled()) continue;
         const auto* b = static_cast<const Button*>(comp.get());
         if (b == pressed) shade = 0.78f;
         if (!b->interactable) {
@@ -62,11 +69,11 @@ void CanvasPass::DrawObject(const SceneObject& o, const glm::mat4& m, const Rect
     }
     for (const auto& comp : o.components()) {
         if (!comp->enabled() || comp->destroyedFlag()) continue;
-        if (comp->TypeName() == Image::kTypeName) {
+        if (Is<Image>(*comp)) {
             const auto* image = static_cast<const Image*>(comp.get());
             Picture(m, rect.min, rect.max, image->sprite.name, Times(image->color, shade, alpha), image->fill(),
                     batch);
-        } else if (comp->TypeName() == Label::kTypeName) {
+        } else if (Is<Label>(*comp)) {
             text_.Draw(*static_cast<const Label*>(comp.get()), m, rect, Color{shade, shade, shade, alpha}, batch);
         }
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -124,7 +125,9 @@ void FrameRenderer::Parts::Walk(const SceneObject& o, const glm::mat4& parent) {
     const glm::mat4 m = parent * Local(o.transform());
     for (const auto& comp : o.components()) {
         if (!comp->enabled() || comp->destroyedFlag()) continue;
-        const char* type = comp->TypeName();
+        // Told apart by name: the same name's text may stand at different addresses in
+        // different parts of the program (a sanitizer build keeps every copy).
+        const std::string_view type = comp->TypeName();
         if (type == Canvas::kTypeName) {
             // A root canvas: its tree is the interface's, drawn in its own pass.
             const auto* canvas = static_cast<const Canvas*>(comp.get());
@@ -137,7 +140,7 @@ void FrameRenderer::Parts::Walk(const SceneObject& o, const glm::mat4& parent) {
     }
     for (const auto& comp : o.components()) {
         if (!comp->enabled() || comp->destroyedFlag()) continue;
-        const char* type = comp->TypeName();
+        const std::string_view type = comp->TypeName();
         if (type == Renderer::kTypeName)
             AddRenderer(*static_cast<const Renderer*>(comp.get()), o, m);
         else if (type == Label::kTypeName)
