@@ -47,9 +47,11 @@ using nlohmann::json;
 
 // SIGKILLs at random instants, at the least.
 constexpr int kRandomKills = 200;
-// The longest a session of the random kills lives, in milliseconds (a session
-// takes some 80 of them to start, the bot then plays about a level in 150).
-constexpr int kLongestSessionMs = 300;
+// The longest a session of the random kills lives, in the wall time that a
+// first level takes on this machine and build, start-up included (measured by
+// the test): about a third of the sessions then win a level, however fast or
+// loaded the machine is.
+constexpr double kLongestSessionInLevels = 1.3;
 
 // What the checks need to know of the shipped game.
 struct Knowledge {
@@ -224,11 +226,23 @@ int FirstHarborLevel() {
 
 TEST_F(KillTest, AtRandomInstantsOfBotSessionsNothingReportedIsLost) {
     journal = dir / "journal.jsonl";
-    std::mt19937 random(20240611);
-    std::uniform_int_distribution<int> instant(0, kLongestSessionMs);
     // From the first Harbor level, so that the sessions get to its unlock bar.
-    Result start = Child({"store", "set", "level", std::to_string(FirstHarborLevel()), "--data", data.string()}, dir).Wait();
+    const std::string harbor = std::to_string(FirstHarborLevel());
+    Result start = Child({"store", "set", "level", harbor, "--data", data.string()}, dir).Wait();
     ASSERT_EQ(start.code, 0) << start.err;
+    // How long that first level takes here, played to its win in a data folder of its own.
+    const fs::path played = data;
+    data = dir / "timing";
+    ASSERT_EQ(Child({"store", "set", "level", harbor, "--data", data.string()}, dir).Wait().code, 0);
+    const auto started = std::chrono::steady_clock::now();
+    const Result level = Child(Session(0, "win"), dir).Wait();
+    const std::chrono::duration<double, std::milli> levelTime = std::chrono::steady_clock::now() - started;
+    ASSERT_EQ(level.code, 0) << level.err;
+    ASSERT_EQ(json::parse(level.out, nullptr, false).value("wins", 0), 1) << level.out;
+    data = played;
+    fs::remove(journal);
+    std::mt19937 random(20240611);
+    std::uniform_int_distribution<int> instant(0, static_cast<int>(levelTime.count() * kLongestSessionInLevels));
     json before = Progress();
     int wins = 0;
     for (int kill = 1; kill <= kRandomKills; ++kill) {
