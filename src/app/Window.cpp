@@ -88,6 +88,12 @@ void Window::Resize(vec2 size) {
 
 const char* Window::driver() const { return SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : ""; }
 
+void Window::SetTitle(const std::string& title) {
+    if (window_) SDL_SetWindowTitle(window_, title.c_str());
+}
+
+std::string Window::title() const { return window_ ? SDL_GetWindowTitle(window_) : ""; }
+
 void Window::Swap() {
     if (window_) SDL_GL_SwapWindow(window_);
 }

@@ -53,6 +53,10 @@ public:
     void Swap();
     // SDL's video driver ("x11", "wayland", ...).
     const char* driver() const;
+    // Sets the text of the window's title bar.
+    void SetTitle(const std::string& title);
+    // The text of the window's title bar ("" while it is closed).
+    std::string title() const;
 
 private:
     vec2 ToPixels(float x, float y) const;

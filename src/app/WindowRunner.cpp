@@ -19,6 +19,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The window's title.
+constexpr const char* kTitle = "gaterun";
+
 // Clock values are sums of frame steps; allow for their rounding.
 constexpr double kEpsilon = 1e-9;
 
@@ -53,7 +56,7 @@ WindowPlay::~WindowPlay() {
 }
 
 std::string WindowPlay::OpenWindow() {
-    if (std::string why = win_.Open(window_.size, "gaterun"); !why.empty()) return why;
+    if (std::string why = win_.Open(window_.size, kTitle); !why.empty()) return why;
     if (std::string why = renderer_.Init(options_.contentDir); !why.empty()) {
         win_.Close();
         return why;
@@ -101,7 +104,28 @@ bool WindowPlay::Tick() {
         s.Step();
         if (drawNow_ && drawing_) win_.Swap();
     }
+    ShowWatchProblem();
     return !s.Done();
+}
+
+void WindowPlay::ShowWatchProblem() {
+    const std::string& problem = session_->watchProblem();
+    if (problem == shownProblem_) return;
+    shownProblem_ = problem;
+    if (problem.empty()) {
+        win_.SetTitle(kTitle);
+        return;
+    }
+    // What changed and the first problem, on one line: "gaterun: scenes/Meadow.json changed, and
+    // the content has problems; Meadow keeps running: scenes/Meadow.json: Level1/...".
+    // The problems follow on lines of their own, each indented by two spaces.
+    std::string shown = problem;
+    if (const size_t first = problem.find('\n'); first != std::string::npos) {
+        const size_t second = problem.find('\n', first + 1);
+        const size_t length = second == std::string::npos ? std::string::npos : second - first - 3;
+        shown = problem.substr(0, first) + " " + problem.substr(first + 3, length);
+    }
+    win_.SetTitle(std::string(kTitle) + ": " + shown);
 }
 
 int WindowPlay::Finish(std::ostream& out) { return session_->Finish(out); }

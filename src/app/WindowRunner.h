@@ -16,7 +16,8 @@
 // --screenshot-at write pictures; --record writes every action applied to the
 // game (the window's size, taps, drags, keys and the advertisements closing,
 // at their frames) as an input script that --input replays headless to the
-// same summary.
+// same summary. With --watch, content that no longer validates is told in the
+// window's title until it does again (the old scene plays on).
 #include <memory>
 #include <ostream>
 #include <string>
@@ -72,6 +73,7 @@ private:
     void DrawFrame();
     void Shoot(const std::string& path, int w, int h);
     void FallBack(const std::string& why);
+    void ShowWatchProblem();
 
     PlayOptions options_;
     WindowOptions window_;
@@ -87,6 +89,7 @@ private:
     bool f12_ = false;
     bool drawNow_ = false;
     bool drawing_ = true;
+    std::string shownProblem_;  // the watch's problem the title tells ("" when none)
 };
 
 class WindowRunner {

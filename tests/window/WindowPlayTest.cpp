@@ -300,4 +300,46 @@ TEST_F(WindowPlayTest, TheOverlayTakesTheTapsF12WritesAPictureAndTheScreenFollow
     ASSERT_EQ(play.Finish(summary), 0);
 }
 
+// --watch in the window: a changed file reloads the scene; content that no longer validates
+// keeps the old scene playing and is told in the title bar until it validates again.
+TEST_F(WindowPlayTest, WatchReloadsTheSceneAndTheTitleTellsContentThatDoesNotValidate) {
+    const fs::path content = dir / "content", scene = content / "scenes" / "Meadow.json";
+    fs::copy(gr::test::ShippedContent(), content, fs::copy_options::recursive);
+    options.contentDir = content.string();
+    options.scene = "Meadow";
+    options.entry = 0;
+    options.watch = true;
+    std::ostringstream err, summary;
+    gr::WindowPlay play(options, window, err);
+    ASSERT_EQ(play.OpenWindow(), "");
+    ASSERT_EQ(play.OpenPlay(), 0) << err.str();
+    gr::Engine& engine = play.session().engine();
+    ASSERT_TRUE(TickUntil(play, [&] { return engine.activeScene().name() == "Meadow"; }));
+    EXPECT_EQ(play.window().title(), "gaterun");
+
+    const std::string shipped = gr::test::ReadFile(scene);
+    json edited = json::parse(shipped);
+    for (json& o : edited["objects"])
+        if (o.value("name", "") == "Main Camera") o["set"]["Camera"]["backgroundColor"] = "#102030";
+    gr::test::WriteFile(scene, edited.dump(2));
+    const std::string reloaded = "watch: scenes/Meadow.json changed; Meadow reloads, the saved progress stays";
+    ASSERT_TRUE(TickUntil(play, [&] { return err.str().find(reloaded) != std::string::npos; })) << err.str();
+
+    edited["objects"].push_back({{"name", "Broken"}, {"components", {{{"type", "Gamemanagr"}}}}});
+    gr::test::WriteFile(scene, edited.dump(2));
+    ASSERT_TRUE(TickUntil(play, [&] { return !play.session().watchProblem().empty(); })) << err.str();
+    EXPECT_EQ(play.window().title(),
+              "gaterun: scenes/Meadow.json changed, and the content has problems; Meadow keeps running: "
+              "scenes/Meadow.json: Broken: components[0]: unknown component class \"Gamemanagr\"");
+    const long frames = engine.clock().frameCount();
+    for (int i = 0; i < 20; ++i) play.Tick();
+    EXPECT_EQ(engine.activeScene().name(), "Meadow");
+    EXPECT_GT(engine.clock().frameCount(), frames) << "the old scene plays on";
+
+    gr::test::WriteFile(scene, shipped);
+    ASSERT_TRUE(TickUntil(play, [&] { return play.session().watchProblem().empty(); })) << err.str();
+    EXPECT_EQ(play.window().title(), "gaterun");
+    ASSERT_EQ(play.Finish(summary), 0);
+}
+
 }  // namespace
