@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
+#include "platform/store/SettingsStore.h"
 
 using namespace gr;
 using nlohmann::json;
@@ -44,6 +45,25 @@ public:
         auto* out = closedAt;
         Clock* c = &clock();
         engine().services()->ShowInterstitial([out, c] { out->push_back(c->frameCount()); });
+    }
+};
+
+// Saves a win and reports it inside one frame, as the game controller does, and
+// looks at what the store file holds right after the report.
+class WinReporter : public Component {
+    GR_COMPONENT(WinReporter, 0)
+public:
+    bool report = false;
+    int levelOnDisk = -1;  // the saved level a reader of the file saw after the report
+    void OnUpdate() override {
+        if (!report) return;
+        report = false;
+        store().SetInt("level", 8);
+        store().Save();
+        engine().services()->ReportGameFinished(true, 0);
+        SettingsStore reader;
+        std::string problem;
+        if (reader.OpenForReading(store().path(), problem)) levelOnDisk = reader.GetInt("level", 0);
     }
 };
 
@@ -115,6 +135,18 @@ TEST_F(LocalServicesTest, EveryCallIsOneStampedJsonLineWithItsArguments) {
               json({{"time", 0.05}, {"frame", 3}, {"call", "interstitial"}, {"delay", -1.0}, {"force", false}}));
     EXPECT_EQ(lines[5]["call"], "interstitialClosed");
     EXPECT_EQ(lines[5]["frame"], 4);
+}
+
+TEST_F(LocalServicesTest, WhatARecordedCallTellsIsSavedBeforeTheLineIsWritten) {
+    // The frame's saves are committed at its end; a reported win cannot wait for it.
+    ASSERT_TRUE(engine.store().Open((dir / "progress.db").string()));
+    auto services = Make();
+    auto* reporter = engine.CreateObject("Reporter")->AddComponent<WinReporter>();
+    Frames(1);
+    reporter->report = true;
+    Frames(1);
+    EXPECT_EQ(reporter->levelOnDisk, 8);
+    EXPECT_EQ(Calls(), std::vector<std::string>{"gameFinished"});
 }
 
 TEST_F(LocalServicesTest, TheRecordAppendsAcrossRuns) {
