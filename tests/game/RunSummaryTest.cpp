@@ -60,6 +60,7 @@ TEST_F(RunSummaryTest, TheTopLevelKeysDescribeTheAttemptTheRunStoppedIn) {
     const Case cases[] = {
         {"--bot --until win --max-seconds 90", 1, 0, "won", "end-of-track"},
         {"--bot --until scene-load --max-seconds 90", 2, 0, "won", "end-of-track"},
+        {"--bot --until scene-load:3 --max-seconds 90", 2, 0, "won", "end-of-track"},
         {unsteered + " --until loss --max-seconds 60", 1, 0, "lost", "beaten"},
         {unsteered + " --until scene-load:2 --max-seconds 60", 1, 0, "unfinished", "running"},
     };
