@@ -64,47 +64,63 @@ bool FileHolds(const std::string& contentDir, const std::string& file, const cha
 // The scenes that load, by name, kept for the checks that look across scenes.
 using Scenes = std::map<std::string, std::unique_ptr<Scene>>;
 
-// The checks every class brings (its check hook) on every asset and scene that loads, the
-// rules of a gameplay scene as a whole, and what the window can draw.
-void CheckGameData(const Registry& registry, ContentLoader& loader, const Scenes& scenes,
-                   const std::string& contentDir, std::vector<std::string>& problems) {
-    ContentCheck::Content content;
-    content.sceneNames = loader.SceneNames();
-    content.sceneNamed = [&scenes](const std::string& name) -> const Scene* {
-        auto it = scenes.find(name);
-        return it == scenes.end() ? nullptr : it->second.get();
-    };
-    ContentCheck check(registry, std::move(content), problems);
-    const DrawableCheck drawn(contentDir);
-    drawn.Layout(problems);
-    for (const std::string& file : ContentFiles(contentDir)) {
-        std::string error;
-        if (FileHolds(contentDir, file, "template")) {
-            // What templates draw (they load again from the cache; their faults are told by ValidateAll).
-            if (TemplateRef t = loader.LoadTemplate(file, error)) drawn.Tree(t->root(), file, problems);
-            continue;
+// What validate checks beyond loading: every class's check hook, the rules of a gameplay
+// scene as a whole, and what the window can draw.
+class GameDataCheck {
+public:
+    GameDataCheck(const Registry& registry, const ContentLoader& loader, const Scenes& scenes,
+                  const std::string& contentDir, std::vector<std::string>& problems)
+        : check_(registry, Content(loader, scenes), problems), drawn_(contentDir), problems_(problems) {}
+
+    // The sprites' layout, then every template's drawing and every asset's checks.
+    void Files(ContentLoader& loader, const std::string& contentDir) {
+        drawn_.Layout(problems_);
+        for (const std::string& file : ContentFiles(contentDir)) {
+            std::string error;
+            if (FileHolds(contentDir, file, "template")) {
+                // What templates draw (they load again from the cache; their faults are told by ValidateAll).
+                if (TemplateRef t = loader.LoadTemplate(file, error)) drawn_.Tree(t->root(), file, problems_);
+                continue;
+            }
+            if (!FileHolds(contentDir, file, "type")) continue;
+            std::shared_ptr<Asset> a = loader.LoadAnyAsset(file, error);
+            if (!a) continue;
+            check_.CheckAsset(*a, file);
+            if (auto* c = dynamic_cast<const CharacterLevelUpData*>(a.get()))
+                drawn_.Picture(c->icon, file, "", "CharacterLevelUpData.icon", problems_);
         }
-        if (!FileHolds(contentDir, file, "type")) continue;
-        std::shared_ptr<Asset> a = loader.LoadAnyAsset(file, error);
-        if (!a) continue;
-        check.CheckAsset(*a, file);
-        if (auto* c = dynamic_cast<const CharacterLevelUpData*>(a.get()))
-            drawn.Picture(c->icon, file, "", "CharacterLevelUpData.icon", problems);
     }
-    for (const auto& [name, scene] : scenes) {
+
+    // One scene that loaded.
+    void SceneChecks(const std::string& name, const Scene& scene) {
         const std::string file = "scenes/" + name + ".json";
-        check.CheckScene(*scene, file);
-        for (const SceneObject* root : scene->roots()) drawn.Tree(*root, file, problems);
+        check_.CheckScene(scene, file);
+        for (const SceneObject* root : scene.roots()) drawn_.Tree(*root, file, problems_);
         // After a win the game hands over to the unlock bar when the scene has one, else to the
         // free claim: a scene with both would never show the claim.
-        const size_t unlock = Collect(*scene, "CharacterUnlockSystem").size();
-        const size_t claim = Collect(*scene, "CharacterFreeUnlockSystem").size();
+        const size_t unlock = Collect(scene, "CharacterUnlockSystem").size();
+        const size_t claim = Collect(scene, "CharacterFreeUnlockSystem").size();
         if (unlock + claim > 1)
-            problems.push_back(file + ": the scene holds " + std::to_string(unlock) + " CharacterUnlockSystem and " +
-                               std::to_string(claim) +
-                               " CharacterFreeUnlockSystem; a gameplay scene holds at most one of them");
+            problems_.push_back(file + ": the scene holds " + std::to_string(unlock) + " CharacterUnlockSystem and " +
+                                std::to_string(claim) +
+                                " CharacterFreeUnlockSystem; a gameplay scene holds at most one of them");
     }
-}
+
+private:
+    static ContentCheck::Content Content(const ContentLoader& loader, const Scenes& scenes) {
+        ContentCheck::Content content;
+        content.sceneNames = loader.SceneNames();
+        content.sceneNamed = [&scenes](const std::string& name) -> const Scene* {
+            auto it = scenes.find(name);
+            return it == scenes.end() ? nullptr : it->second.get();
+        };
+        return content;
+    }
+
+    ContentCheck check_;
+    const DrawableCheck drawn_;
+    std::vector<std::string>& problems_;
+};
 
 // What the game needs of its first scene: a scene chooser and a loading screen.
 void CheckFirstScene(const Scenes& scenes, const std::vector<std::string>& sceneNames,
@@ -162,8 +178,28 @@ std::vector<std::string> ValidateCommand::Problems(const std::string& contentDir
         auto scene = std::make_unique<Scene>(engine, name);
         if (loader.BuildScene(name, *scene).empty()) scenes.emplace(name, std::move(scene));
     }
-    CheckGameData(registry, loader, scenes, contentDir, problems);
+    GameDataCheck data(registry, loader, scenes, contentDir, problems);
+    data.Files(loader, contentDir);
+    for (const auto& [name, scene] : scenes) data.SceneChecks(name, *scene);
     CheckFirstScene(scenes, sceneNames, contentDir, problems);
+    return problems;
+}
+
+std::vector<std::string> ValidateCommand::SceneProblems(const std::string& contentDir, const std::string& scene) {
+    Engine engine;
+    engine.store().OpenInMemory();
+    Registry registry;
+    RegisterGameClasses(registry);
+    ContentLoader loader(engine, registry, contentDir);
+    std::vector<std::string> problems;
+    Scenes scenes;
+    auto built = std::make_unique<Scene>(engine, scene);
+    if (std::string error = loader.BuildScene(scene, *built); !error.empty()) {
+        problems.push_back(error);
+        return problems;
+    }
+    const Scene& checked = *scenes.emplace(scene, std::move(built)).first->second;
+    GameDataCheck(registry, loader, scenes, contentDir, problems).SceneChecks(scene, checked);
     return problems;
 }
 

@@ -23,6 +23,9 @@ class ValidateCommand {
 public:
     // Every problem found in the content folder, one line each; empty when none.
     static std::vector<std::string> Problems(const std::string& contentDir);
+    // The problems of one scene of the folder: what stops it loading, else its classes'
+    // checks and the rules of a gameplay scene (the other files are taken as they are).
+    static std::vector<std::string> SceneProblems(const std::string& contentDir, const std::string& scene);
     // Prints the problems (exit 1) or "content ok" (exit 0).
     static int Run(const std::string& contentDir, std::ostream& out);
 };

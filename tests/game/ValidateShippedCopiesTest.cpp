@@ -287,3 +287,35 @@ INSTANTIATE_TEST_SUITE_P(Mistakes, ValidateShippedCopiesTest, ::testing::ValuesI
                          [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 }  // namespace
+
+// One scene checked alone: what stops it loading, else its classes' checks, with the same
+// lines validate gives for the whole folder.
+class ValidateOneSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = gr::test::FreshDir("gr_one_scene");
+        fs::copy(gr::test::ShippedContent(), dir, fs::copy_options::recursive);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+TEST_F(ValidateOneSceneTest, TellsTheSceneOwnProblemsAndWhatStopsItLoading) {
+    EXPECT_EQ(ValidateCommand::SceneProblems(dir.string(), "Meadow"), std::vector<std::string>{});
+
+    ContentCopy copy(dir);
+    Set(At(copy.File("scenes/Meadow.json"), {"Game"}), "Gamemanager", "levels", json::array());
+    copy.Save();
+    const std::vector<std::string> alone = ValidateCommand::SceneProblems(dir.string(), "Meadow");
+    ASSERT_EQ(alone.size(), 1u) << ::testing::PrintToString(alone);
+    EXPECT_EQ(alone[0].rfind("scenes/Meadow.json: Game: Gamemanager.levels: ", 0), 0u) << alone[0];
+    const std::vector<std::string> all = ValidateCommand::Problems(dir.string());
+    EXPECT_NE(std::find(all.begin(), all.end(), alone[0]), all.end()) << ::testing::PrintToString(all);
+
+    WriteFile(dir / "scenes" / "Meadow.json", "{\"objects\": [");
+    const std::vector<std::string> broken = ValidateCommand::SceneProblems(dir.string(), "Meadow");
+    ASSERT_EQ(broken.size(), 1u) << ::testing::PrintToString(broken);
+    EXPECT_NE(broken[0].find("Meadow"), std::string::npos) << broken[0];
+
+    EXPECT_EQ(ValidateCommand::SceneProblems(dir.string(), "NoSuchScene").size(), 1u);
+}
