@@ -156,14 +156,23 @@ void CheckFirstScene(const Scenes& scenes, const std::vector<std::string>& scene
                                   "would load the gameplay scene");
 }
 
+// What validate loads content with: an engine whose store is in memory and the game's classes.
+struct Loaded {
+    explicit Loaded(const std::string& contentDir) : loader(engine, registry, contentDir) {
+        engine.store().OpenInMemory();
+        RegisterGameClasses(registry);
+    }
+    Engine engine;
+    Registry registry;
+    ContentLoader loader;
+};
+
 }  // namespace
 
 std::vector<std::string> ValidateCommand::Problems(const std::string& contentDir) {
-    Engine engine;
-    engine.store().OpenInMemory();
-    Registry registry;
-    RegisterGameClasses(registry);
-    ContentLoader loader(engine, registry, contentDir);
+    Loaded loaded(contentDir);
+    Engine& engine = loaded.engine;
+    ContentLoader& loader = loaded.loader;
 
     std::vector<std::string> problems;
     for (std::string& line : loader.ValidateAll())
@@ -178,7 +187,7 @@ std::vector<std::string> ValidateCommand::Problems(const std::string& contentDir
         auto scene = std::make_unique<Scene>(engine, name);
         if (loader.BuildScene(name, *scene).empty()) scenes.emplace(name, std::move(scene));
     }
-    GameDataCheck data(registry, loader, scenes, contentDir, problems);
+    GameDataCheck data(loaded.registry, loader, scenes, contentDir, problems);
     data.Files(loader, contentDir);
     for (const auto& [name, scene] : scenes) data.SceneChecks(name, *scene);
     CheckFirstScene(scenes, sceneNames, contentDir, problems);
@@ -186,20 +195,16 @@ std::vector<std::string> ValidateCommand::Problems(const std::string& contentDir
 }
 
 std::vector<std::string> ValidateCommand::SceneProblems(const std::string& contentDir, const std::string& scene) {
-    Engine engine;
-    engine.store().OpenInMemory();
-    Registry registry;
-    RegisterGameClasses(registry);
-    ContentLoader loader(engine, registry, contentDir);
+    Loaded loaded(contentDir);
     std::vector<std::string> problems;
     Scenes scenes;
-    auto built = std::make_unique<Scene>(engine, scene);
-    if (std::string error = loader.BuildScene(scene, *built); !error.empty()) {
+    auto built = std::make_unique<Scene>(loaded.engine, scene);
+    if (std::string error = loaded.loader.BuildScene(scene, *built); !error.empty()) {
         problems.push_back(error);
         return problems;
     }
     const Scene& checked = *scenes.emplace(scene, std::move(built)).first->second;
-    GameDataCheck(registry, loader, scenes, contentDir, problems).SceneChecks(scene, checked);
+    GameDataCheck(loaded.registry, loaded.loader, scenes, contentDir, problems).SceneChecks(scene, checked);
     return problems;
 }
 

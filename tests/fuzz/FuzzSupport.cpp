@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 
 #include "flow/GameClasses.h"
 
@@ -23,6 +24,12 @@ void RemoveWorkFolder() {
     fs::remove_all(WorkFolder(), ec);
 }
 
+fs::path CopyInWorkFolder(const fs::path& from, const char* name) {
+    fs::path to = WorkFolder() / name;
+    CopyFolder(from, to);
+    return to;
+}
+
 }  // namespace
 
 fs::path ShippedContent() { return fs::path(GR_SOURCE_DIR) / "content"; }
@@ -37,6 +44,16 @@ const fs::path& WorkFolder() {
         return f;
     }();
     return folder;
+}
+
+const fs::path& ShippedCopy() {
+    static const fs::path copy = CopyInWorkFolder(ShippedContent(), "content");
+    return copy;
+}
+
+const fs::path& FixtureCopy() {
+    static const fs::path copy = CopyInWorkFolder(FixtureContent(), "fixture");
+    return copy;
 }
 
 void CopyFolder(const fs::path& from, const fs::path& to) {
@@ -64,8 +81,20 @@ LoadedGame::~LoadedGame() {
     engine_.SetSceneBuilder({});
 }
 
+ContentCheck LoadedGame::Checks(std::vector<std::string>& problems) const {
+    return ContentCheck(registry_, {loader_.SceneNames(), [](const std::string&) { return nullptr; }}, problems);
+}
+
 void LoadedGame::Frames(int frames) {
     for (int i = 0; i < frames; ++i) engine_.Frame(1.0 / 60);
+}
+
+void PlayThrough(const PlayOptions& options) {
+    std::ostream none(nullptr);
+    PlaySession play(options, none);
+    if (play.Open() != 0) return;
+    while (!play.Done()) play.Step();
+    play.Finish(none);
 }
 
 }  // namespace gr::fuzz

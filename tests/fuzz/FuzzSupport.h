@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/PlaySession.h"
+#include "platform/content/ContentCheck.h"
 #include "platform/content/ContentLoader.h"
 #include "platform/content/Registry.h"
 #include "platform/core/Engine.h"
@@ -20,6 +22,10 @@ std::filesystem::path FixtureContent();
 
 // A folder under the temporary folder that belongs to this process; removed when it ends.
 const std::filesystem::path& WorkFolder();
+// Copies of the shipped content and of the program tests' content in the work folder, made
+// the first time they are asked for, to put an input into.
+const std::filesystem::path& ShippedCopy();
+const std::filesystem::path& FixtureCopy();
 // `to` as a fresh copy of the folder `from`.
 void CopyFolder(const std::filesystem::path& from, const std::filesystem::path& to);
 // Writes the input's bytes as the whole file (its folders made first).
@@ -41,6 +47,8 @@ public:
     Engine& engine() { return engine_; }
     ContentLoader& loader() { return loader_; }
     const Registry& registry() const { return registry_; }
+    // validate's checks of the classes, over this content's scene names (no other scene loaded).
+    ContentCheck Checks(std::vector<std::string>& problems) const;
     // Runs `frames` frames of 1/60 s.
     void Frames(int frames);
 
@@ -49,5 +57,9 @@ private:
     Engine engine_;
     ContentLoader loader_;
 };
+
+// Plays a session as the program does until it is done (its output dropped); one that does
+// not open is left there.
+void PlayThrough(const PlayOptions& options);
 
 }  // namespace gr::fuzz

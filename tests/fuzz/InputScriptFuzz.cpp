@@ -2,18 +2,12 @@
 // seconds of the program tests' small content folder, applied as `--input`
 // applies it (clicks, taps, drags, keys, a new screen size, advertisements
 // closed, a quit).
-#include <ostream>
-
 #include "FuzzSupport.h"
 #include "app/InputScript.h"
 #include "app/PlaySession.h"
 
-namespace {
-
 using namespace gr;
 namespace fs = std::filesystem;
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     InputScript script;
@@ -26,10 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fs::remove_all(options.dataDir);
     options.inputFile = file.string();
     options.maxSeconds = 2;
-    std::ostream none(nullptr);
-    PlaySession play(options, none);
-    if (play.Open() != 0) return 0;
-    while (!play.Done()) play.Step();
-    play.Finish(none);
+    fuzz::PlayThrough(options);
     return 0;
 }

@@ -12,16 +12,6 @@
 namespace {
 
 using namespace gr;
-namespace fs = std::filesystem;
-
-const fs::path& Content() {
-    static const fs::path content = [] {
-        fs::path to = fuzz::WorkFolder() / "content";
-        fuzz::CopyFolder(fuzz::FixtureContent(), to);
-        return to;
-    }();
-    return content;
-}
 
 void Choosers(const SceneObject& o, std::vector<const SceneLoader*>& out) {
     if (const SceneLoader* s = o.GetComponent<SceneLoader>()) out.push_back(s);
@@ -31,14 +21,13 @@ void Choosers(const SceneObject& o, std::vector<const SceneLoader*>& out) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::WriteInput(Content() / "scenes" / "Loading.json", data, size);
+    fuzz::WriteInput(fuzz::FixtureCopy() / "scenes" / "Loading.json", data, size);
     {
-        fuzz::LoadedGame game(Content());
+        fuzz::LoadedGame game(fuzz::FixtureCopy());
         Scene scene(game.engine(), "Loading");
         if (!game.loader().BuildScene("Loading", scene).empty()) return 0;
         std::vector<std::string> problems;
-        ContentCheck check(game.registry(),
-                           {game.loader().SceneNames(), [](const std::string&) { return nullptr; }}, problems);
+        ContentCheck check = game.Checks(problems);
         check.CheckScene(scene, "scenes/Loading.json");
         std::vector<const SceneLoader*> choosers;
         for (const SceneObject* root : scene.roots()) Choosers(*root, choosers);
@@ -48,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 chooser->GetSceneIndex();
             }
     }
-    fuzz::LoadedGame game(Content());
+    fuzz::LoadedGame game(fuzz::FixtureCopy());
     if (!game.engine().LoadSceneNow("Loading").empty()) return 0;
     game.Frames(60);
     return 0;

@@ -6,31 +6,16 @@
 #include "platform/content/ContentCheck.h"
 #include "platform/core/Scene.h"
 
-namespace {
-
 using namespace gr;
-namespace fs = std::filesystem;
-
-const fs::path& Content() {
-    static const fs::path content = [] {
-        fs::path to = fuzz::WorkFolder() / "content";
-        fuzz::CopyFolder(fuzz::ShippedContent(), to);
-        return to;
-    }();
-    return content;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::WriteInput(Content() / "templates" / "fuzz.json", data, size);
-    fuzz::LoadedGame game(Content());
+    fuzz::WriteInput(fuzz::ShippedCopy() / "templates" / "fuzz.json", data, size);
+    fuzz::LoadedGame game(fuzz::ShippedCopy());
     std::string error;
     TemplateRef t = game.loader().LoadTemplate("templates/fuzz.json", error);
     if (!t) return 0;
     std::vector<std::string> problems;
-    ContentCheck check(game.registry(), {game.loader().SceneNames(), [](const std::string&) { return nullptr; }},
-                       problems);
+    ContentCheck check = game.Checks(problems);
     check.CheckTemplateOnce(*t);
     game.engine().NewScene("Fuzz");
     game.engine().Instantiate(*t, vec3(0, 1, 0), quat(1, 0, 0, 0));
