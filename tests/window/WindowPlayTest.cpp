@@ -342,4 +342,98 @@ TEST_F(WindowPlayTest, WatchReloadsTheSceneAndTheTitleTellsContentThatDoesNotVal
     ASSERT_EQ(play.Finish(summary), 0);
 }
 
+TEST_F(WindowPlayTest, TheRewardedOverlayPaysForWatchingNotForClosingAndTheSettingsPanelHoldsTheTaps) {
+    options.adSeconds = 30;  // nothing closes by itself meanwhile
+    std::ostringstream err, summary;
+    gr::WindowPlay play(options, window, err);
+    ASSERT_EQ(play.OpenWindow(), "");
+    ASSERT_EQ(play.OpenPlay(), 0) << err.str();
+    gr::Engine& engine = play.session().engine();
+    gr::LocalServices* services = play.session().services();
+    ASSERT_NE(services, nullptr);
+    gr::Button* start = nullptr;
+    ASSERT_TRUE(TickUntil(play, [&] { return (start = gr::InputScript::FindButton(engine, "StartButton")); }));
+    const float height = engine.screenSize().y;
+    auto tap = [&](gr::vec2 at) {
+        Mouse(SDL_MOUSEBUTTONDOWN, at, height);
+        Mouse(SDL_MOUSEBUTTONUP, at, height);
+    };
+
+    // A rewarded advertisement: WATCH TO THE END pays, CLOSE does not.
+    const gr::Overlay::Layout layout = gr::Overlay::LayoutFor(gr::Overlay::Shown::Rewarded, engine.screenSize());
+    for (const bool watch : {true, false}) {
+        SCOPED_TRACE(watch ? "watched" : "closed");
+        int outcome = -1;
+        services->ShowRewarded([&](bool earned) { outcome = earned; });
+        play.Tick();
+        ASSERT_EQ(gr::Overlay::ShownBy(*services), gr::Overlay::Shown::Rewarded);
+        tap(watch ? layout.watch.center() : layout.close.center());
+        ASSERT_TRUE(TickUntil(play, [&] { return outcome >= 0; }, 20));
+        EXPECT_EQ(outcome, watch ? 1 : 0);
+    }
+
+    // The settings cog opens the panel; while it shows, a tap on the start button starts nothing.
+    gr::Button* cog = gr::InputScript::FindButton(engine, "SettingsButton");
+    ASSERT_NE(cog, nullptr);
+    tap(cog->object().GetComponent<gr::RectTransform>()->screenRect().center());
+    ASSERT_TRUE(TickUntil(play, [&] { return services->settingsShown(); }, 20));
+    const gr::vec2 startAt = start->object().GetComponent<gr::RectTransform>()->screenRect().center();
+    tap(startAt);
+    for (int i = 0; i < 5; ++i) play.Tick();
+    EXPECT_TRUE(services->settingsShown());
+    EXPECT_EQ(services->openAds(), 0) << "the start asked for no advertisement: the tap did not reach it";
+    const gr::Overlay::Layout panel = gr::Overlay::LayoutFor(gr::Overlay::Shown::Settings, engine.screenSize());
+    tap(panel.close.center());
+    ASSERT_TRUE(TickUntil(play, [&] { return !services->settingsShown(); }, 20));
+    ASSERT_EQ(play.Finish(summary), 0);
+
+    // Every call is in the services' record.
+    std::vector<std::string> calls;
+    for (const json& line : gr::test::JsonLines(fs::path(options.dataDir) / "services.jsonl"))
+        if (line["call"] != "sample") calls.push_back(line["call"].get<std::string>() +
+                                                      (line.contains("earned") ? line["earned"].dump() : ""));
+    const std::vector<std::string> expected = {"rewarded", "rewardedClosedtrue", "rewarded", "rewardedClosedfalse",
+                                               "settings"};
+    EXPECT_EQ(calls, expected);
+}
+
+TEST_F(WindowPlayTest, AStallRunsAFewStepsAtMostSBuysTheUpgradeAndClosingTheWindowEndsThePlay) {
+    int code = -1;
+    gr::test::Gaterun("store set gem 300 --data " + gr::test::Quoted(options.dataDir), code);
+    ASSERT_EQ(code, 0);
+    window.speed = 1;  // at the wall clock's pace
+    std::ostringstream err, summary;
+    gr::WindowPlay play(options, window, err);
+    ASSERT_EQ(play.OpenWindow(), "");
+    ASSERT_EQ(play.OpenPlay(), 0) << err.str();
+    gr::Engine& engine = play.session().engine();
+    ASSERT_TRUE(TickUntil(play, [&] { return gr::InputScript::FindButton(engine, "StartButton") != nullptr; }));
+
+    // A third of a second without a tick owes 20 steps; the next tick runs the few it may.
+    SDL_Delay(330);
+    const long frames = engine.clock().frameCount();
+    ASSERT_TRUE(play.Tick());
+    EXPECT_EQ(engine.clock().frameCount() - frames, gr::WindowPlay::kMaxStepsPerDraw);
+
+    // S on the start screen buys the upgrade on offer.
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_s;
+    SDL_PushEvent(&key);
+    key.type = SDL_KEYUP;
+    SDL_PushEvent(&key);
+    for (int i = 0; i < 10; ++i) play.Tick();
+
+    // Closing the window ends the play, with its summary.
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(TickUntil(play, [] { return false; }, 10)) << "the close ended the play";
+    ASSERT_EQ(play.Finish(summary), 0);
+    const json s = json::parse(summary.str());
+    EXPECT_EQ(s["stoppedBy"], "quit");
+    EXPECT_GT(s["gemsSpent"].get<int>(), 0) << s.dump(2);
+    EXPECT_LT(s["store"]["gem"].get<int>(), 300);
+}
+
 }  // namespace
