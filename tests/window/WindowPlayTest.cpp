@@ -57,6 +57,19 @@ protected:
         }
         return done();
     }
+    // Opens the window and the play and ticks to the start screen: its start button, nullptr when
+    // any of that fails.
+    gr::Button* ToStartScreen(gr::WindowPlay& play) {
+        if (!play.OpenWindow().empty() || play.OpenPlay() != 0) return nullptr;
+        gr::Button* start = nullptr;
+        TickUntil(play, [&] { return (start = gr::InputScript::FindButton(play.session().engine(), "StartButton")); });
+        return start;
+    }
+    // A tap of the mouse at an engine pixel.
+    static void Tap(gr::vec2 pixel, float height) {
+        Mouse(SDL_MOUSEBUTTONDOWN, pixel, height);
+        Mouse(SDL_MOUSEBUTTONUP, pixel, height);
+    }
     // Sends the window a mouse event at an engine pixel (origin bottom-left).
     static void Mouse(Uint32 type, gr::vec2 pixel, float height) {
         SDL_Event e{};
@@ -244,16 +257,12 @@ TEST_F(WindowPlayTest, TheOverlayTakesTheTapsF12WritesAPictureAndTheScreenFollow
     options.adSeconds = 30;  // the interstitial would stay for half a minute
     std::ostringstream err, summary;
     gr::WindowPlay play(options, window, err);
-    ASSERT_EQ(play.OpenWindow(), "");
-    ASSERT_EQ(play.OpenPlay(), 0) << err.str();
+    gr::Button* start = ToStartScreen(play);
+    ASSERT_NE(start, nullptr) << err.str();
     gr::Engine& engine = play.session().engine();
     gr::LocalServices* services = play.session().services();
     ASSERT_NE(services, nullptr);
-    gr::Button* start = nullptr;
-    ASSERT_TRUE(TickUntil(play, [&] { return (start = gr::InputScript::FindButton(engine, "StartButton")); }));
-    const gr::vec2 centre = start->object().GetComponent<gr::RectTransform>()->screenRect().center();
-    Mouse(SDL_MOUSEBUTTONDOWN, centre, 480);
-    Mouse(SDL_MOUSEBUTTONUP, centre, 480);
+    Tap(start->object().GetComponent<gr::RectTransform>()->screenRect().center(), 480);
     ASSERT_TRUE(TickUntil(play, [&] { return services->shownAd() != nullptr; }, 50)) << "the start asks for an ad";
 
     // While it shows, a press goes to the overlay, not to the game.
@@ -267,8 +276,7 @@ TEST_F(WindowPlayTest, TheOverlayTakesTheTapsF12WritesAPictureAndTheScreenFollow
     // CLOSE ends it long before its time, and the run begins.
     const gr::Overlay::Layout layout =
         gr::Overlay::LayoutFor(gr::Overlay::Shown::Interstitial, engine.screenSize());
-    Mouse(SDL_MOUSEBUTTONDOWN, layout.close.center(), 480);
-    Mouse(SDL_MOUSEBUTTONUP, layout.close.center(), 480);
+    Tap(layout.close.center(), 480);
     ASSERT_TRUE(TickUntil(play, [&] { return services->shownAd() == nullptr; }, 20));
     EXPECT_LT(engine.clock().realtimeSinceStartup(), 10);
     gr::Gamemanager* gm = gr::Gamemanager::instance.get();
@@ -346,18 +354,12 @@ TEST_F(WindowPlayTest, TheRewardedOverlayPaysForWatchingNotForClosingAndTheSetti
     options.adSeconds = 30;  // nothing closes by itself meanwhile
     std::ostringstream err, summary;
     gr::WindowPlay play(options, window, err);
-    ASSERT_EQ(play.OpenWindow(), "");
-    ASSERT_EQ(play.OpenPlay(), 0) << err.str();
+    gr::Button* start = ToStartScreen(play);
+    ASSERT_NE(start, nullptr) << err.str();
     gr::Engine& engine = play.session().engine();
     gr::LocalServices* services = play.session().services();
     ASSERT_NE(services, nullptr);
-    gr::Button* start = nullptr;
-    ASSERT_TRUE(TickUntil(play, [&] { return (start = gr::InputScript::FindButton(engine, "StartButton")); }));
-    const float height = engine.screenSize().y;
-    auto tap = [&](gr::vec2 at) {
-        Mouse(SDL_MOUSEBUTTONDOWN, at, height);
-        Mouse(SDL_MOUSEBUTTONUP, at, height);
-    };
+    auto tap = [&](gr::vec2 at) { Tap(at, engine.screenSize().y); };
 
     // A rewarded advertisement: WATCH TO THE END pays, CLOSE does not.
     const gr::Overlay::Layout layout = gr::Overlay::LayoutFor(gr::Overlay::Shown::Rewarded, engine.screenSize());
@@ -404,10 +406,8 @@ TEST_F(WindowPlayTest, AStallRunsAFewStepsAtMostSBuysTheUpgradeAndClosingTheWind
     window.speed = 1;  // at the wall clock's pace
     std::ostringstream err, summary;
     gr::WindowPlay play(options, window, err);
-    ASSERT_EQ(play.OpenWindow(), "");
-    ASSERT_EQ(play.OpenPlay(), 0) << err.str();
+    ASSERT_NE(ToStartScreen(play), nullptr) << err.str();
     gr::Engine& engine = play.session().engine();
-    ASSERT_TRUE(TickUntil(play, [&] { return gr::InputScript::FindButton(engine, "StartButton") != nullptr; }));
 
     // A third of a second without a tick owes 20 steps; the next tick runs the few it may.
     SDL_Delay(330);
