@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <ostream>
+#include <system_error>
 
 #include "flow/GameClasses.h"
 
@@ -57,9 +58,15 @@ const fs::path& FixtureCopy() {
 }
 
 void CopyFolder(const fs::path& from, const fs::path& to) {
-    fs::remove_all(to);
-    fs::create_directories(to.parent_path());
-    fs::copy(from, to, fs::copy_options::recursive);
+    // libFuzzer's timer for slow inputs (SIGALRM) can interrupt a file copy: copy again then.
+    for (int attempt = 1;; ++attempt) {
+        fs::remove_all(to);
+        fs::create_directories(to.parent_path());
+        std::error_code ec;
+        fs::copy(from, to, fs::copy_options::recursive, ec);
+        if (!ec) return;
+        if (ec != std::errc::interrupted || attempt == 10) throw fs::filesystem_error("cannot copy", from, to, ec);
+    }
 }
 
 void WriteInput(const fs::path& file, const uint8_t* data, size_t size) {
