@@ -26,6 +26,10 @@ namespace gr {
 
 void Gamemanager::ShowSlowMotion() { StartSlowMotionRequest(slowMotionTime, timedScale); }
 
+// The sequence's parameters keep their documented names; its slowMotionTime is
+// the time scale to apply and hides the field of that name on purpose.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
 void Gamemanager::StartSlowMotionRequest(float timeT, float slowMotionTime) {
     StartSequence(StartSlowMotion(timeT, slowMotionTime));
 }
@@ -38,6 +42,7 @@ Sequence Gamemanager::StartSlowMotion(float timeT, float slowMotionTime) {
     // 3. Absolute, like every writer: the last write wins.
     clock().SetTimeScale(1);
 }
+#pragma GCC diagnostic pop
 
 // ---------------------------------------------------------------- showdown
 

@@ -300,8 +300,8 @@ TEST(BotInProcessTest, EveryThirdAttemptPicksTheNextCharacter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, BotTest, ::testing::ValuesIn(ShippedLevels()),
-                         [](const ::testing::TestParamInfo<ShippedLevel>& info) {
-                             return info.param.scene + "Level" + std::to_string(info.param.index + 1);
+                         [](const ::testing::TestParamInfo<ShippedLevel>& p) {
+                             return p.param.scene + "Level" + std::to_string(p.param.index + 1);
                          });
 
 }  // namespace

@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RosterCase{"Earned", -1, std::nullopt, {"bruiser:1", "ninja:-1"}},
                       RosterCase{"OwnedAndEarned", -1, 1, {"bruiser:1", "ninja:-1", "golem:1"}},
                       RosterCase{"OnlyTheLater", std::nullopt, -1, {"bruiser:1", "golem:-1"}}),
-    [](const ::testing::TestParamInfo<RosterCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RosterCase>& p) { return std::string(p.param.name); });
 
 TEST_F(SelectionTest, OpeningTheViewSitsOnTheCurrentCharacterAndNextShowsTheEarnedOneWithTheClaimButton) {
     engine.store().SetInt("ninjalockstate", -1);
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, BrowseTest,
                                            BrowseCase{"PrevFromTheFirstShowsTheLast", {'p'}, "golem", 2},
                                            BrowseCase{"PrevTwiceFromTheFirst", {'p', 'p'}, "ninja", 1},
                                            BrowseCase{"ThereAndBack", {'n', 'p'}, "bruiser", 0}),
-                         [](const ::testing::TestParamInfo<BrowseCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<BrowseCase>& p) { return std::string(p.param.name); });
 
 TEST_F(SelectionTest, SelectingAnOwnedCharacterSavesItTellsTheListenersAndClosesTheView) {
     engine.store().SetInt("ninjalockstate", 1);
@@ -269,7 +269,7 @@ TEST_P(DeliveryTest, ACompletionIsHandledOnce) {
 INSTANTIATE_TEST_SUITE_P(Twice, DeliveryTest,
                          ::testing::Values(DeliveryCase{"EarnedTwice", true, true, true},
                                            DeliveryCase{"NotEarnedThenEarned", false, true, false}),
-                         [](const ::testing::TestParamInfo<DeliveryCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<DeliveryCase>& p) { return std::string(p.param.name); });
 
 TEST_F(ClaimTest, ACompletionAfterTheMenuIsGoneIsIgnored) {
     PressClaimOnNinja();

@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Values, SideTest,
                          ::testing::Values(SideCase{"Absent", std::nullopt, false}, SideCase{"Locked", 0, false},
                                            SideCase{"EarnedButNotClaimed", -1, false}, SideCase{"Owned", 1, true},
                                            SideCase{"OtherValue", 2, false}),
-                         [](const ::testing::TestParamInfo<SideCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<SideCase>& p) { return std::string(p.param.name); });
 
 TEST_F(FreeClaimTest, TheOwnedSidePlaysAtOnceWithoutAnAdvertisement) {
     UseServices();
@@ -257,7 +257,7 @@ TEST_P(OfferAdTest, OnePressAndOneCompletionPerAdvertisement) {
 INSTANTIATE_TEST_SUITE_P(Twice, OfferAdTest,
                          ::testing::Values(OfferAdCase{"EarnedTwice", true, true, true},
                                            OfferAdCase{"NotEarnedThenEarned", false, true, false}),
-                         [](const ::testing::TestParamInfo<OfferAdCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<OfferAdCase>& p) { return std::string(p.param.name); });
 
 TEST_F(FreeClaimTest, ACompletionAfterTheSceneIsGoneIsIgnored) {
     UseServices();
@@ -327,7 +327,7 @@ TEST_P(NoPairTest, WithoutAPairOnlyTheContinueButtonFollowsTheWin) {
 INSTANTIATE_TEST_SUITE_P(Fallback, NoPairTest,
                          ::testing::Values(NoPairCase{"FallbackOff", false, false},
                                            NoPairCase{"FallbackOnButNoPairsAuthored", true, true}),
-                         [](const ::testing::TestParamInfo<NoPairCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<NoPairCase>& p) { return std::string(p.param.name); });
 
 TEST_F(FreeClaimTest, TheRandomFallbackOffersSomeAuthoredPairChosenAnewInEveryScene) {
     randomFallback = true;

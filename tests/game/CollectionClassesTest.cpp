@@ -152,8 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OpCase{"CharacterFreeUnlockSystem", "ClaimLeftItem"},
                       OpCase{"CharacterFreeUnlockSystem", "ClaimRightItem"},
                       OpCase{"CharacterFreeUnlockSystem", "OnGameOver"}, OpCase{"EnableObjects", "UpdateItems"}),
-    [](const ::testing::TestParamInfo<OpCase>& info) {
-        return std::string(info.param.type) + "_" + info.param.op;
+    [](const ::testing::TestParamInfo<OpCase>& p) {
+        return std::string(p.param.type) + "_" + p.param.op;
     });
 
 }  // namespace

@@ -43,6 +43,6 @@ INSTANTIATE_TEST_SUITE_P(
                       HandOverCase{"FreeUnlockDefault", SceneSetup::HandOver::FreeUnlock, std::nullopt, 0},
                       HandOverCase{"FreeUnlockSaved", SceneSetup::HandOver::FreeUnlock, "ninja", 1},
                       HandOverCase{"UnknownSavedIdKeepsTheAuthoredCharacter", SceneSetup::HandOver::Unlock, "gone", 0}),
-    [](const ::testing::TestParamInfo<HandOverCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<HandOverCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"--path-points", "Level1/Track", "0", "0", "0", "0", "0", "1", "--path-points", "Level1/Track", "0",
                  "0", "0", "0", "0", "2"},
                 2, "give it once"}),
-    [](const ::testing::TestParamInfo<BadEdit>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BadEdit>& p) { return std::string(p.param.name); });
 
 TEST_F(EditTest, AMissingOrDamagedSceneIsToldAndNothingIsWritten) {
     fs::remove(sceneFile);

@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FlightCase{"BetweenTwo", kRow, 1.3f, 40, 5, false},
                       FlightCase{"BelowTheFirst", kRow, 1.0f, 40, 5, false},
                       FlightCase{"DuplicatesStopAtTheFirst", {1.2f, 1.4f, 1.4f, 1.8f}, 1.4f, 20, 2, true}),
-    [](const ::testing::TestParamInfo<FlightCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FlightCase>& p) { return std::string(p.param.name); });
 
 TEST_F(FinalWallTest, TheFlightRunsOnGameTime) {
     Row(kRow);

@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                         -1,
                         "Saved level -2147483648 is below this scene's first level 10: playing one of its levels at "
                         "random"}),
-    [](const ::testing::TestParamInfo<LevelChoiceCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<LevelChoiceCase>& p) { return std::string(p.param.name); });
 
 TEST_F(GamemanagerTest, PastTheListANewNumberDrawsWhileTheSameNumberReplaysItsEntry) {
     bool drewAnother = false;
@@ -253,10 +253,10 @@ TEST_F(GamemanagerTest, AWinSavesTheNextLevelFirstAndRaisesTheWinChannelAfterOne
     EXPECT_EQ(engine.activeScene().Find("Confetti"), nullptr);
     EXPECT_EQ(gameWin->calledCount, 0);
     Frames(8, 1.0 / 60);  // past 1.5 s
-    SceneObject* confetti = engine.activeScene().Find("Confetti");
-    ASSERT_NE(confetti, nullptr);
+    SceneObject* spawned = engine.activeScene().Find("Confetti");
+    ASSERT_NE(spawned, nullptr);
     const vec3 head = runner().currentheadBone->position();
-    EXPECT_NEAR(glm::distance(confetti->transform().position(), head), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::distance(spawned->transform().position(), head), 0.0f, 1e-4f);
     EXPECT_EQ(gameWin->calledCount, 1);
     EXPECT_EQ(engine.store().GetInt("level", 0), 5);
 }
@@ -426,7 +426,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // An odd saved count: the price is capped instead of overflowing.
                       RefusedCase{"HugeSavedCount", 5, 2147483647,
                                   "Not enough gems for the upgrade: need 2147483647, have 5"}),
-    [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RefusedCase>& p) { return std::string(p.param.name); });
 
 TEST_F(GamemanagerTest, TheUpgradeButtonShowsOnTheStartScreenWhenTheBalanceCoversThePrice) {
     engine.store().SetInt("gem", 6);

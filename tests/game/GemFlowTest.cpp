@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BurstStartTest,
                                            StartCase{"OddSizesTruncate", vec2(801, 601), vec3(400, 451, 10)},
                                            StartCase{"Portrait1080x1920", vec2(1080, 1920), vec3(540, 1440, 10)},
                                            StartCase{"Tiny", vec2(1, 3), vec3(0, 3, 10)}),
-                         [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<StartCase>& p) { return std::string(p.param.name); });
 
 TEST_F(GemFlowTest, ABurstOfEightWalksFromTheUpperMiddleOnRealTimeAndLandsTwoToThreeGameSecondsLater) {
     engine.store().SetInt("gem", 10);
@@ -377,8 +377,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, WinHandOverTest,
                                            HandOverCase{"FreeClaim", false, true, false, true},
                                            HandOverCase{"BothOnlyTheBar", true, true, true, false},
                                            HandOverCase{"NeitherEndsAtThePanel", false, false, false, false}),
-                         [](const ::testing::TestParamInfo<HandOverCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<HandOverCase>& p) {
+                             return std::string(p.param.name);
                          });
 
 TEST_F(GemFlowTest, GemsStillFlyingWhenTheSceneReloadsAreCreditedOnceAndALandedOneIsNotCountedAgain) {
@@ -445,8 +445,8 @@ TEST_P(GemFlowMissingTest, AGemThatCannotFlyIsCreditedAtOnceWithOneWarning) {
 INSTANTIATE_TEST_SUITE_P(Cases, GemFlowMissingTest,
                          ::testing::Values(MissingCase{"NoImageTemplate", true, false},
                                            MissingCase{"NoMainCamera", false, true}),
-                         [](const ::testing::TestParamInfo<MissingCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<MissingCase>& p) {
+                             return std::string(p.param.name);
                          });
 
 }  // namespace

@@ -47,6 +47,6 @@ INSTANTIATE_TEST_SUITE_P(
         // A negative balance (a store written by hand) counts down with its minus sign:
         // -3.6 shows -3, never -4.
         CounterCase{"NegativeValuesTruncateTowardZero", -5, 2, {0.15, 0.35}, {"-3", "-5"}}),
-    [](const ::testing::TestParamInfo<CounterCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<CounterCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LockCase{"climbLockY", &kClimbing, false, true, false, true, {0, 1, 1}},
                       LockCase{"turnNoRotation", &kTurned, false, false, false, false, {0, 0, 1}},
                       LockCase{"climbNoRotation", &kClimbing, false, false, false, false, {0, 0, 1}}),
-    [](const ::testing::TestParamInfo<LockCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<LockCase>& p) { return std::string(p.param.name); });
 
 TEST_F(PlacerTest, ReplacingIsNotTakenForTheAuthorMovingTheObject) {
     Start();

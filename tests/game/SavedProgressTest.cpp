@@ -160,6 +160,6 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"currPlayer", 5}},
                   [](SavedProgress& p) { EXPECT_EQ(p.CurrentCharacter("bruiser"), "bruiser"); },
                   {{"currPlayer", 5}}, 0, 0, 0, "\"currPlayer\" holds the number 5 where a text belongs"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TableCase{"OutOfOrderLowLevel", kOutOfOrder, 5, "B"},
                       TableCase{"OutOfOrderMiddle", kOutOfOrder, 15, "B"},
                       TableCase{"OutOfOrderPastEveryRow", kOutOfOrder, 30, "B"}),
-    [](const ::testing::TestParamInfo<TableCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TableCase>& p) { return std::string(p.param.name); });
 
 TEST(SceneLoaderTest, ASecondChooserArrivingWithALoadedSceneRemovesItselfAndTheFirstKeepsWorking) {
     Engine engine;
@@ -162,7 +162,7 @@ TEST_P(LoadingScreenTest, TheSwitchComesAtTheLaterOfTheFullBarAndTheFinishedLoad
 INSTANTIATE_TEST_SUITE_P(Loads, LoadingScreenTest,
                          ::testing::Values(LoadingCase{"LoadSlowerThanTheBar", 2.0, 0.5f},
                                            LoadingCase{"BarSlowerThanTheLoad", 0.0, 1.0f}),
-                         [](const ::testing::TestParamInfo<LoadingCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<LoadingCase>& p) { return std::string(p.param.name); });
 
 // ---------------------------------------------------------------- A/B samples
 
@@ -217,6 +217,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SampleCase{"EnvChange2", true, {"ENVCHANGE2", "ABTEST2"}, false, "test2", 3, true},
                       SampleCase{"LoadingSceneTouchesNothingElse", true, {"LEVELREWORK", "ENVCHANGE1"}, true, "test1",
                                  5, false}),
-    [](const ::testing::TestParamInfo<SampleCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SampleCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -377,7 +377,7 @@ TEST_P(ShippedGameplayTest, TheAlternativeEnvironmentFollowsTheSample) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, ShippedGameplayTest, ::testing::ValuesIn(kScenes),
-                         [](const ::testing::TestParamInfo<GameplayScene>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<GameplayScene>& p) { return p.param.name; });
 
 // ---------------------------------------------------------------- validation of broken content
 
@@ -668,6 +668,6 @@ const BrokenCase kBroken[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ValidateBrokenTest, ::testing::ValuesIn(kBroken),
-                         [](const ::testing::TestParamInfo<BrokenCase>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<BrokenCase>& p) { return p.param.name; });
 
 }  // namespace

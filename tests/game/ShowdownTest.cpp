@@ -415,7 +415,7 @@ INSTANTIATE_TEST_SUITE_P(
                        if (IsTick(f)) in.Release(vec2(1));
                    },
                    100}),
-    [](const ::testing::TestParamInfo<TapPattern>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TapPattern>& p) { return std::string(p.param.name); });
 
 TEST_F(ShowdownTest, TheDrainOfATickWithoutAReleaseShowsOnTheBar) {
     Start(5, BossSpec{5}, [](Scene& s) {

@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TapCase{"HalfwayDown", 0, 1, 0.5f, -30},
                       // -15, -30, -45, -60 (on the end), -60 (turned), then -45 with the tap
                       TapCase{"OnTheWayBack", 0, 5, 0.25f, -45}),
-    [](const ::testing::TestParamInfo<TapCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TapCase>& p) { return std::string(p.param.name); });
 
 TEST_F(Slider3DTest, WritingMoveSliderResumesTheSwingForAnotherStop) {
     Slider3D& s = Spawn();

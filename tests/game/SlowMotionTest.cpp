@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SlowCase{"QuarterSpeedAtSixtyFrames", false, 0.25f, 0.5f, 1.0 / 60},
                       SlowCase{"DefaultsKeepFullSpeed", false, 1, 1, 1.0 / 60},
                       SlowCase{"AKillPassesDurationThenScale", true, 0.5f, 0.3f, 0.05}),
-    [](const ::testing::TestParamInfo<SlowCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SlowCase>& p) { return std::string(p.param.name); });
 
 TEST_F(SlowMotionTest, ASecondRequestDoesNotLengthenTheFirst) {
     StartGameScene();

@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    {"ninja", "bruiser"},
                    {{"A", true}, {"B", false}, {"C", true}, {"D", false}}}),
-    [](const ::testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SwitchCase>& p) { return std::string(p.param.name); });
 
 TEST_F(SwitchesTest, EachSelectionIsAnnouncedInTheLog) {
     StartSwitches({{0, "A"}}, false);
@@ -208,8 +208,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, EnvironmentTest,
                                            EnvironmentCase{"PreviewOnlyDoesNothingInTheGame", false, true, true, false, false},
                                            EnvironmentCase{"WithoutASkyTheSkyStays", true, false, true, true, false},
                                            EnvironmentCase{"WithoutAMainCamera", true, true, false, true, false}),
-                         [](const ::testing::TestParamInfo<EnvironmentCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<EnvironmentCase>& p) {
+                             return std::string(p.param.name);
                          });
 
 TEST_F(EnvironmentFixture, DisablingRevertsNothingAndEnablingAgainRepeats) {

@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BarCase{"PastTheIconsKeepsTheLast", 40, 5, false, "icons/m5", "icons/m5", "cnnnn"},
                       // 2147483647 is the third level of group 429496730: nothing wraps or rounds.
                       BarCase{"TheHighestLevel", INT_MAX, 5, false, "icons/m5", "icons/m5", "ppcnn"}),
-    [](const ::testing::TestParamInfo<BarCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BarCase>& p) { return std::string(p.param.name); });
 
 TEST_F(UImanagerTest, TheDotFrameTakesTheDotsWidthOnceTheyAreLaidOut) {
     StartGameScene();

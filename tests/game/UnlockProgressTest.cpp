@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FillCase{"ProgressNotAmongThePercentages", 30, 30, 0, false, 0, std::nullopt, std::nullopt},
                       // The game closed while the bar filled to 100: that fill ends now.
                       FillCase{"ProgressLeftAtTheLastPercentage", 100, 100, 100, true, 0, "golem", -1}),
-    [](const ::testing::TestParamInfo<FillCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FillCase>& p) { return std::string(p.param.name); });
 
 TEST_F(UnlockTest, TheSavedProgressRunsAheadOfTheBar) {
     engine.store().SetInt("progress", 25);
@@ -303,7 +303,7 @@ TEST_P(UnlockAdTest, OnePressAndOneCompletionPerAdvertisement) {
 INSTANTIATE_TEST_SUITE_P(Twice, UnlockAdTest,
                          ::testing::Values(AdCase{"EarnedTwice", true, true, true},
                                            AdCase{"NotEarnedThenEarned", false, true, false}),
-                         [](const ::testing::TestParamInfo<AdCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<AdCase>& p) { return std::string(p.param.name); });
 
 TEST_F(UnlockTest, AfterTheLastEntryOnlyTheContinueButtonIsLeft) {
     engine.store().SetString("nxtPlayer", "golem");

@@ -284,7 +284,7 @@ TEST_P(ValidateShippedCopiesTest, OneMistakeGivesOneLineNamingFileObjectAndField
 }
 
 INSTANTIATE_TEST_SUITE_P(Mistakes, ValidateShippedCopiesTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Case>& p) { return p.param.name; });
 
 }  // namespace
 

@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MixerCaseTest,
                                            MixCase{"AboveTheRangeIsTheSecondView", true, 5, 0, 3, 0, 1},
                                            MixCase{"ASizeSetFromOutside", false, 5, 2.5f, 2.5f, 0.25f, 0.75f},
                                            MixCase{"ASizeSetFromOutsideIsClampedToo", false, 2, 9, 3, 0, 1}),
-                         [](const ::testing::TestParamInfo<MixCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<MixCase>& p) { return std::string(p.param.name); });
 
 TEST_F(ViewComponentsTest, TheMixerFollowsTheDriverEveryFrame) {
     CameraMixerSizeBased& sized = StartMixer(true);

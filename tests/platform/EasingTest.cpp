@@ -97,8 +97,8 @@ TEST(EasingTest, PlainCurvesRiseSteadilyInsideTheRange) {
     for (Ease e : plain) {
         float previous = 0.0f;
         for (int i = 1; i <= 100; ++i) {
-            float v = Evaluate(e, i / 100.0f);
-            EXPECT_GE(v, previous) << EaseName(e) << " at " << i / 100.0f;
+            float v = Evaluate(e, static_cast<float>(i) / 100.0f);
+            EXPECT_GE(v, previous) << EaseName(e) << " at " << static_cast<float>(i) / 100.0f;
             EXPECT_LE(v, 1.0f) << EaseName(e);
             previous = v;
         }
@@ -108,8 +108,8 @@ TEST(EasingTest, PlainCurvesRiseSteadilyInsideTheRange) {
 TEST(EasingTest, BackCurvesLeaveTheRangeBetweenTheEnds) {
     float lowest = 1.0f, highest = 0.0f;
     for (int i = 1; i < 100; ++i) {
-        lowest = std::min(lowest, Evaluate(Ease::InBack, i / 100.0f));
-        highest = std::max(highest, Evaluate(Ease::OutBack, i / 100.0f));
+        lowest = std::min(lowest, Evaluate(Ease::InBack, static_cast<float>(i) / 100.0f));
+        highest = std::max(highest, Evaluate(Ease::OutBack, static_cast<float>(i) / 100.0f));
     }
     EXPECT_LT(lowest, -0.09f);  // the dip of s = 1.70158 reaches about -0.1
     EXPECT_GT(highest, 1.09f);

@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"GrownByItsParentsScale", vec3(0, 0, 3), vec3(0), true,
                  [](SceneObject* holder, SceneObject*) { holder->transform().SetLocalScale(vec3(1, 1, 2)); },
                  std::nullopt}),
-    [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<MoveCase>& p) { return std::string(p.param.name); });
 
 // Fields that code writes on an idle static collider take effect at the next step.
 struct FieldCase {
@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
                       return c;
                   },
                   [](Collider* c) { static_cast<MeshCollider*>(c)->points[0] = vec3(-3.4f, 0, 0); }}),
-    [](const ::testing::TestParamInfo<FieldCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FieldCase>& p) { return std::string(p.param.name); });
 
 TEST_F(PhysicsChanges, AnIdleStaticColliderTurnedTriggerStopsHoldingABodyAtTheNextStep) {
     // isTrigger changes no bounds: what shows it is a ball that no longer rests on the box.
@@ -343,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
         LeaveCase{"GivenABodyThatGoesAgain",
                   [](SceneObject* o, Collider*) { o->engine()->DestroyImmediate(o->AddComponent<Rigidbody>()); },
                   true}),
-    [](const ::testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<LeaveCase>& p) { return std::string(p.param.name); });
 
 TEST_F(PhysicsChanges, AStaticColliderUnderAFallingBodyFollowsItAtEachStep) {
     // The child of a dynamic body is static and follows the body's moves, which the

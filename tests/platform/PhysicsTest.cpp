@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
         PairCase{"DynamicIntoKinematic", PairCase::Dynamic, PairCase::Kinematic, false, false, PairCase::Collision},
         PairCase{"StaticMovedIntoStatic", PairCase::Static, PairCase::Static, false, false, PairCase::None},
         PairCase{"StaticMovedIntoStaticTrigger", PairCase::Static, PairCase::Static, false, true, PairCase::None}),
-    [](const ::testing::TestParamInfo<PairCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PairCase>& p) { return std::string(p.param.name); });
 
 TEST_F(PhysicsTest, AKinematicBoxThroughAStaticTriggerReportsOncePerEntry) {
     SceneObject* gate = Object("Gate", vec3(0, 0, 0));
@@ -272,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezePositionZ, false,
                                  true, false},
                       FreezeCase{"All", RigidbodyConstraints::FreezeAll, false, false, false}),
-    [](const ::testing::TestParamInfo<FreezeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FreezeCase>& p) { return std::string(p.param.name); });
 
 TEST_F(PhysicsTest, AFrozenRotationSurvivesLandingOnAnEdge) {
     // A tilted box that lands on its edge topples flat, unless its rotation is frozen.
@@ -327,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(Physics, ForceModes,
                                            ModeCase{"Acceleration", ForceMode::Acceleration, 10 * 0.02f},
                                            ModeCase{"Impulse", ForceMode::Impulse, 10.f / 2},
                                            ModeCase{"VelocityChange", ForceMode::VelocityChange, 10.f}),
-                         [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ModeCase>& p) { return std::string(p.param.name); });
 
 TEST_F(PhysicsTest, PushesOnAKinematicBodyDoNothing) {
     SceneObject* o = Object("Body", vec3(0));
@@ -464,7 +464,7 @@ INSTANTIATE_TEST_SUITE_P(
                               [](SceneObject*, Collider* c) { c->SetEnabled(true); }},
                       OffCase{"ObjectInactive", [](SceneObject* o, Collider*) { o->SetActive(false); },
                               [](SceneObject* o, Collider*) { o->SetActive(true); }}),
-    [](const ::testing::TestParamInfo<OffCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<OffCase>& p) { return std::string(p.param.name); });
 
 class ContactDestruction : public PhysicsTest {
 protected:

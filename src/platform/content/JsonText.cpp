@@ -11,7 +11,7 @@ using nlohmann::json;
 // The library's own tree builder, keeping the first fault and where it was instead of throwing.
 class TreeBuilder : public nlohmann::detail::json_sax_dom_parser<json> {
 public:
-    explicit TreeBuilder(json& root) : json_sax_dom_parser(root, false) {}
+    explicit TreeBuilder(json& tree) : json_sax_dom_parser(tree, false) {}
 
     template <class Exception>
     bool parse_error(std::size_t position, const std::string& token, const Exception& ex) {

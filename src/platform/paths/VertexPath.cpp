@@ -101,13 +101,15 @@ void VertexPath::Build(std::span<const vec3> points, bool closed, float spacing)
 
     for (size_t s = 0; s < spans; ++s) {
         double want = std::ceil(static_cast<double>(arcEstimate_[s]) / step);
+        // At most kMaxVertices: exact as a float.
         size_t count = (want >= 1 && want <= static_cast<double>(kMaxVertices)) ? static_cast<size_t>(want) : 1;
         if (straight) {
             vec3 a = point(static_cast<long>(s)), b = point(static_cast<long>(s) + 1);
-            for (size_t k = 0; k < count; ++k) AddVertex(glm::mix(a, b, static_cast<float>(k) / count));
+            for (size_t k = 0; k < count; ++k)
+                AddVertex(glm::mix(a, b, static_cast<float>(k) / static_cast<float>(count)));
         } else {
             Span sp = span(s);
-            for (size_t k = 0; k < count; ++k) AddVertex(sp.At(static_cast<float>(k) / count));
+            for (size_t k = 0; k < count; ++k) AddVertex(sp.At(static_cast<float>(k) / static_cast<float>(count)));
         }
     }
     AddVertex(closed_ ? clean_[0] : clean_[n - 1]);
