@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Program.h"
 #include "flow/GameClasses.h"
 #include "flow/Gamemanager.h"
 #include "opponents/Enemy.h"
@@ -12,10 +13,6 @@
 #include "platform/core/Scene.h"
 #include "platform/paths/PathCreator.h"
 #include "runner/CharaterUpgradeSystem.h"
-
-#ifndef GR_DEFAULT_CONTENT
-#define GR_DEFAULT_CONTENT "content"
-#endif
 
 namespace gr::bench {
 
@@ -27,7 +24,7 @@ Meadow::Meadow(int copies, const std::string& storeFile) : copies_(copies) {
         engine_->store().OpenInMemory();
     else
         engine_->store().Open(storeFile);
-    loader_ = std::make_unique<ContentLoader>(*engine_, registry_, GR_DEFAULT_CONTENT);
+    loader_ = std::make_unique<ContentLoader>(*engine_, registry_, Program::DefaultContentDir());
     engine_->SetRegistry(&registry_);
     engine_->SetSceneBuilder(loader_->Builder());
     Start();

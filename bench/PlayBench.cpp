@@ -22,13 +22,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/HeadlessRunner.h"
+#include "app/Program.h"
 #include "flow/GameClasses.h"
 #include "platform/content/ContentLoader.h"
 #include "platform/core/Engine.h"
-
-#ifndef GR_DEFAULT_CONTENT
-#define GR_DEFAULT_CONTENT "content"
-#endif
 
 namespace {
 
@@ -46,7 +43,7 @@ void BM_BotPlaythrough(benchmark::State& state) {
         fs::remove_all(data);
         PlayOptions options;
         options.seed = 3;
-        options.contentDir = GR_DEFAULT_CONTENT;
+        options.contentDir = Program::DefaultContentDir();
         options.dataDir = data.string();
         options.bot = true;
         options.maxSeconds = kPlaySeconds;
@@ -70,7 +67,7 @@ public:
         AddContentTypes(registry_);
         engine_.log().SetKeepLines(false);
         engine_.store().OpenInMemory();
-        loader_ = std::make_unique<ContentLoader>(engine_, registry_, GR_DEFAULT_CONTENT);
+        loader_ = std::make_unique<ContentLoader>(engine_, registry_, Program::DefaultContentDir());
         engine_.SetRegistry(&registry_);
         engine_.SetSceneBuilder(loader_->Builder());
     }
@@ -96,7 +93,7 @@ void BM_SceneSwitch(benchmark::State& state) {
 BENCHMARK(BM_SceneSwitch)->Unit(benchmark::kMillisecond);
 
 void BM_SceneFileParse(benchmark::State& state) {
-    std::ifstream in(fs::path(GR_DEFAULT_CONTENT) / "scenes" / "Meadow.json", std::ios::binary);
+    std::ifstream in(fs::path(Program::DefaultContentDir()) / "scenes" / "Meadow.json", std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (text.empty()) state.SkipWithError("no scenes/Meadow.json");
     for (auto _ : state) {

@@ -17,13 +17,11 @@
 
 #include "AllocationCount.h"
 #include "MeadowRun.h"
+#include "app/Program.h"
 #include "app/Window.h"
 #include "platform/core/Engine.h"
 #include "render/FrameRenderer.h"
 
-#ifndef GR_DEFAULT_CONTENT
-#define GR_DEFAULT_CONTENT "content"
-#endif
 
 namespace {
 
@@ -37,7 +35,7 @@ void BM_RenderedFrame(benchmark::State& state) {
         return;
     }
     FrameRenderer renderer;
-    if (std::string why = renderer.Init(GR_DEFAULT_CONTENT); !why.empty()) {
+    if (std::string why = renderer.Init(Program::DefaultContentDir()); !why.empty()) {
         state.SkipWithError(why.c_str());
         return;
     }

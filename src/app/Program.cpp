@@ -67,12 +67,26 @@ bool ParseSize(const std::string& text, vec2& size) {
 
 std::string Program::DefaultContentDir() {
     std::string fromEnv = Env("GR_CONTENT");
-    return fromEnv.empty() ? std::string(GR_DEFAULT_CONTENT) : fromEnv;
+    if (!fromEnv.empty()) return fromEnv;
+    // Where the running program is; beside the working folder when that cannot be read.
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ContentBeside(ec ? fs::current_path(ec) / "gaterun" : exe).string();
+}
+
+fs::path Program::ContentBeside(const fs::path& exe) {
+    const fs::path dir = fs::absolute(exe).parent_path();
+    const fs::path installed = dir.parent_path() / "share" / "gaterun" / "content";
+    std::error_code ec;
+    if (fs::is_directory(installed, ec)) return installed;
+    if (fs::is_directory(dir / "content", ec)) return dir / "content";
+    return installed;
 }
 
 void Program::AddContentOption(CLI::App& command, std::string& dir, const std::string& help) {
     dir = DefaultContentDir();
-    command.add_option("--content", dir, help + " (default $GR_CONTENT or the built-in one)")->type_name("DIR");
+    command.add_option("--content", dir, help + " (default $GR_CONTENT, else the one beside the program)")
+        ->type_name("DIR");
 }
 
 std::string Program::DefaultDataDir() {

@@ -93,8 +93,8 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     Result Run(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
-               const std::function<void()>& inChild = {}) {
-        Child child(args, dir, env, inChild);
+               const std::function<void()>& inChild = {}, const fs::path& exe = {}) {
+        Child child(args, dir, env, inChild, exe);
         return child.Wait();
     }
     // Plays the fixture with a fresh data folder and the extra arguments.
@@ -382,6 +382,41 @@ TEST_F(ProgramTest, TheDataFolderDefaultsToThePerUserOne) {
     Result content = Run({"--data", data.string(), "--max-seconds", "0.5"}, {"GR_CONTENT=" + kFixture.string()});
     ASSERT_EQ(content.code, 0) << content.err;
     EXPECT_EQ(json::parse(content.out)["sceneLoads"], json({"Loading", "Play"}));
+}
+
+TEST_F(ProgramTest, WithoutGrContentTheProgramPlaysTheContentBesideItself) {
+    struct Case {
+        const char* layout;
+        const char* exe;      // where the program is, under the test folder
+        const char* content;  // where the fixture is put; nullptr for nowhere
+    };
+    const Case cases[] = {
+        {"installed", "prefix/bin/gaterun", "prefix/share/gaterun/content"},
+        {"build folder", "build/gaterun", "build/content"},
+        {"no content", "alone/bin/gaterun", nullptr},
+    };
+    // One copy of the program, linked into each layout (the program knows where it was started from).
+    const fs::path copy = dir / "gaterun";
+    fs::copy_file(GR_GATERUN_BIN, copy);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        const fs::path exe = dir / c.exe;
+        fs::create_directories(exe.parent_path());
+        fs::create_hard_link(copy, exe);
+        if (c.content) {
+            fs::create_directories(dir / c.content);
+            fs::copy(kFixture, dir / c.content, fs::copy_options::recursive);
+        }
+        Result r = Run({"--data", data.string(), "--max-seconds", "0.5"}, {"GR_CONTENT="}, {}, exe);
+        if (c.content) {
+            ASSERT_EQ(r.code, 0) << r.err;
+            EXPECT_EQ(json::parse(r.out)["sceneLoads"], json({"Loading", "Play"}));
+        } else {
+            // The message names the place the content is installed to.
+            EXPECT_EQ(r.code, 1);
+            EXPECT_NE(r.err.find((dir / "alone/share/gaterun/content").string()), std::string::npos) << r.err;
+        }
+    }
 }
 
 // ---------------------------------------------------------------- damaged inputs

@@ -13,10 +13,11 @@
 namespace gr::test {
 
 Child::Child(const std::vector<std::string>& args, const std::filesystem::path& dir,
-             const std::vector<std::string>& env, const std::function<void()>& inChild)
+             const std::vector<std::string>& env, const std::function<void()>& inChild,
+             const std::filesystem::path& exe)
     : outPath_(dir / ("out-" + std::to_string(++count_) + ".txt")),
       errPath_(dir / ("err-" + std::to_string(count_) + ".txt")) {
-    std::vector<std::string> argv{GR_GATERUN_BIN};
+    std::vector<std::string> argv{exe.empty() ? std::string(GR_GATERUN_BIN) : exe.string()};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<std::string> envp;
     for (char** e = environ; *e; ++e) {

@@ -22,9 +22,10 @@ class Child {
 public:
     // Starts gaterun with `args`, its output in files in `dir`; `env` entries
     // ("NAME=value") replace or add variables; `inChild` runs in the new process
-    // just before gaterun replaces it.
+    // just before gaterun replaces it; `exe` is another copy of the program to start.
     Child(const std::vector<std::string>& args, const std::filesystem::path& dir,
-          const std::vector<std::string>& env = {}, const std::function<void()>& inChild = {});
+          const std::vector<std::string>& env = {}, const std::function<void()>& inChild = {},
+          const std::filesystem::path& exe = {});
     // A process still running is killed.
     ~Child();
     Child(const Child&) = delete;
