@@ -69,12 +69,8 @@ void ExpectNear(const json& actual, const vec3& expected) {
 class EditTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = test->name();
-        std::replace(name.begin(), name.end(), '/', '-');  // table cases are named "Test/case"
-        dir = fs::temp_directory_path() / ("gr-edit-" + name + "-" + std::to_string(::getpid()));
+        dir = gr::test::FreshDir("gr-edit");
         sceneFile = dir / "scenes" / "Edit.json";
-        fs::remove_all(dir);
         fs::create_directories(dir / "scenes");
         std::ofstream(sceneFile) << kScene;
     }

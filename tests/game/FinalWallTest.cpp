@@ -21,6 +21,7 @@
 #include "platform/core/Engine.h"
 #include "platform/ui/Label.h"
 #include "runner/Gem.h"
+#include "support/Files.h"
 
 using namespace gr;
 namespace fs = std::filesystem;
@@ -32,10 +33,7 @@ namespace {
 class FinalWallContentTest : public ::testing::Test {
 protected:
     FinalWallContentTest() {
-        dir = fs::temp_directory_path() /
-              ("gr-finalwall-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-               std::to_string(::getpid()));
-        fs::remove_all(dir);
+        dir = gr::test::FreshDir("gr-finalwall");
         fs::create_directories(dir / "scenes");
         RegisterGameClasses(registry);
         loader = std::make_unique<ContentLoader>(engine, registry, dir.string());

@@ -18,6 +18,7 @@
 #include "platform/camera/CameraView.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "support/Files.h"
 #include "support/SpineFixture.h"
 
 using namespace gr;
@@ -46,11 +47,7 @@ class GemFlowTest : public SpineFixture {
 protected:
     GemFlowTest() {
         engine.SetScreenSize(vec2(800, 600));
-        dir = fs::temp_directory_path() /
-              ("gr-gems-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-               std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = gr::test::FreshDir("gr-gems");
         storePath = (dir / "progress.db").string();
         engine.store().Open(storePath);
 

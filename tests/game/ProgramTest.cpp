@@ -84,10 +84,7 @@ void WithoutTheSuperuser() {
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("gr-program-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = gr::test::FreshDir("gr-program");
         data = dir / "data";
     }
     void TearDown() override { fs::remove_all(dir); }

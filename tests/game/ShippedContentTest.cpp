@@ -450,9 +450,7 @@ struct BrokenCase {
 class ValidateBrokenTest : public ::testing::TestWithParam<BrokenCase> {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("gr_validate_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        dir = gr::test::FreshDir("gr_validate");
         for (const auto& [path, text] : kValid) WriteFile(dir / path, text);
     }
     void TearDown() override { fs::remove_all(dir); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -19,9 +20,11 @@ void WriteFile(const std::filesystem::path& path, const std::string& text) {
 }
 
 std::filesystem::path FreshDir(const std::string& prefix) {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      (prefix + "_" + std::to_string(::getpid()) + "_" + (test ? test->name() : "none"));
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string test = info ? info->name() : "none";
+    std::replace(test.begin(), test.end(), '/', '_');
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / (prefix + "_" + std::to_string(::getpid()) + "_" + test);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
