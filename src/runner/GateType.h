@@ -1,7 +1,7 @@
 #pragma once
 // The operation of an arithmetic gate on the runner's level, stored as its
 // number; content names it "MUL", "DIV", "SUB" or "ADD".
-#include "platform/content/FieldCodec.h"
+#include "platform/content/EnumNames.h"
 
 namespace gr {
 

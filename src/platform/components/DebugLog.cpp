@@ -1,5 +1,6 @@
 #include "platform/components/DebugLog.h"
 
+#include "platform/content/Registry.h"
 #include "platform/core/Log.h"
 
 namespace gr {

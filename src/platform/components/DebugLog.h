@@ -3,10 +3,12 @@
 // designer see in a headless run that a channel reached its listeners.
 #include <string>
 
-#include "platform/content/Registry.h"
 #include "platform/core/Component.h"
 
 namespace gr {
+
+template <class T>
+class TypeBuilder;
 
 class DebugLog : public Component {
     GR_COMPONENT(DebugLog, 0)

@@ -1,5 +1,6 @@
 #include "platform/components/ObjectSwitch.h"
 
+#include "platform/content/Registry.h"
 #include "platform/core/SceneObject.h"
 
 namespace gr {

@@ -1,10 +1,12 @@
 #pragma once
 // Shows and hides its own object from wired events (a start panel that hides
 // on the start tap, a banner a channel switches on).
-#include "platform/content/Registry.h"
 #include "platform/core/Component.h"
 
 namespace gr {
+
+template <class T>
+class TypeBuilder;
 
 class ObjectSwitch : public Component {
     GR_COMPONENT(ObjectSwitch, 0)

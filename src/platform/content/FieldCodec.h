@@ -7,7 +7,7 @@
 //   vec2, vec3                          [x, y] / [x, y, z]
 //   quat                                Euler degrees [x, y, z] (z, then x, then y)
 //   Color                               [r, g, b(, a)] in 0..1, or "#RRGGBB" / "#RRGGBBAA"
-//   enums declared with GR_ENUM         the value's name, or its number
+//   enums named with GR_ENUM            the value's name, or its number (platform/content/EnumNames.h)
 //   Ease                                "linear", "outBack", ...
 //   Sprite                              the sprite's name; "" for none
 //   std::shared_ptr<Material>           a material asset path, or inline {"name", "color"}
@@ -17,7 +17,8 @@
 //   TemplateRef                         a content path ("templates/gem.json")
 //   std::vector<F>                      a JSON list of F
 //   a registered record R               a JSON object with some of R's fields
-//   Event<>, Event<A>                   a list of wired calls (see Codec<Event<...>>)
+//   Event<>, Event<A>                   a list of wired calls (see Codec<Event<...>>), also for a
+//                                       class that only derives from one
 //
 // Object paths are names from the root of the file being read: a scene's root
 // objects, or a template's root object (whose name starts every path). A path
@@ -41,6 +42,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/content/EnumNames.h"
 #include "platform/content/Material.h"
 #include "platform/content/Registry.h"
 #include "platform/content/Sprite.h"
@@ -209,25 +211,6 @@ private:
     const Scene* scene_ = nullptr;
     const SceneObject* templateRoot_ = nullptr;
 };
-
-// One name of an enumeration value (see GR_ENUM).
-template <class E>
-struct EnumEntry {
-    E value;
-    const char* name;
-};
-
-}  // namespace gr
-
-// Declares the content names of an enumeration, at namespace scope next to it:
-//   GR_ENUM(GateType, {{GateType::MUL, "MUL"}, {GateType::DIV, "DIV"}})
-#define GR_ENUM(E, ...)                                                       \
-    [[maybe_unused]] inline std::span<const ::gr::EnumEntry<E>> GrEnumEntries(E*) { \
-        static const ::gr::EnumEntry<E> kEntries[] = __VA_ARGS__;             \
-        return kEntries;                                                      \
-    }
-
-namespace gr {
 
 namespace codec {
 // Float as JSON with the shortest decimal that reads back the same float.
@@ -661,5 +644,21 @@ private:
         ctx.Fail("operation " + op.name + " needs an argument (\"arg\")");
     }
 };
+
+namespace codec {
+// The Event<...> that E derives from (declared only, for decltype).
+template <class... Args>
+Event<Args...>* EventBaseOf(Event<Args...>*);
+template <class E>
+using EventBase = std::remove_pointer_t<decltype(EventBaseOf(static_cast<E*>(nullptr)))>;
+template <class E>
+concept DerivedEvent = requires { typename EventBase<E>; } && !std::is_same_v<E, EventBase<E>>;
+}  // namespace codec
+
+// A class that derives from an event and adds nothing to it (CallbackEvent) is
+// wired in content like that event.
+template <class E>
+    requires codec::DerivedEvent<E>
+struct Codec<E> : Codec<codec::EventBase<E>> {};
 
 }  // namespace gr

@@ -11,7 +11,9 @@
 //   registry.AddComponent<Gamemanager>();   // named by its GR_COMPONENT
 //
 // Field values are read, remapped (inside clones) and written by Codec<F>
-// (platform/content/FieldCodec.h).
+// (platform/content/FieldCodec.h). Here JSON is only declared: a component's
+// header declares its Describe, and the source that defines it includes the
+// codec.
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,7 +23,7 @@
 #include <variant>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/CloneRemapper.h"
 #include "platform/core/Component.h"

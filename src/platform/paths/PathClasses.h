@@ -3,7 +3,7 @@
 // EndOfPathInstruction its content names ("Loop", "Reverse", "Stop"): a class
 // with a field of that type includes this header in the source that
 // describes it.
-#include "platform/content/FieldCodec.h"
+#include "platform/content/EnumNames.h"
 #include "platform/paths/EndOfPathInstruction.h"
 
 namespace gr {

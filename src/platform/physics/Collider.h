@@ -10,7 +10,6 @@
 #include <span>
 #include <string>
 
-#include "platform/content/Registry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Transform.h"
@@ -20,6 +19,8 @@ class btCollisionObject;
 
 namespace gr {
 
+template <class T>
+class TypeBuilder;
 class Log;
 class PhysicsWorld;
 class Rigidbody;

@@ -2,7 +2,6 @@
 // A ball-and-socket joint: holds a point of this object's Rigidbody to a
 // point of the connected body (or to a fixed point in the world when none is
 // set), free to turn every way. Ragdoll limbs hang from each other by these.
-#include "platform/content/Registry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -11,6 +10,8 @@ class btTypedConstraint;
 
 namespace gr {
 
+template <class T>
+class TypeBuilder;
 class PhysicsWorld;
 class Rigidbody;
 

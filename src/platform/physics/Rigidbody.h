@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/content/Registry.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -15,6 +14,8 @@ class btCompoundShape;
 
 namespace gr {
 
+template <class T>
+class TypeBuilder;
 class Collider;
 class PhysicsWorld;
 
