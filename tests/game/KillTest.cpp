@@ -47,11 +47,13 @@ using nlohmann::json;
 
 // SIGKILLs at random instants, at the least.
 constexpr int kRandomKills = 200;
-// The longest a session of the random kills lives, in the wall time that a
-// first level takes on this machine and build, start-up included (measured by
-// the test): about a third of the sessions then win a level, however fast or
-// loaded the machine is.
+// The longest a killed session lives, in the wall time that a level takes on
+// this machine and build, start-up included (measured by the test as it goes):
+// about a quarter of the killed sessions win a level, however fast or loaded
+// the machine is.
 constexpr double kLongestSessionInLevels = 1.3;
+// One session in this many is not killed but plays its level through to the win.
+constexpr int kPlayedThrough = 10;
 
 // What the checks need to know of the shipped game.
 struct Knowledge {
@@ -230,30 +232,36 @@ TEST_F(KillTest, AtRandomInstantsOfBotSessionsNothingReportedIsLost) {
     const std::string harbor = std::to_string(FirstHarborLevel());
     Result start = Child({"store", "set", "level", harbor, "--data", data.string()}, dir).Wait();
     ASSERT_EQ(start.code, 0) << start.err;
-    // How long that first level takes here, played to its win in a data folder of its own.
-    const fs::path played = data;
-    data = dir / "timing";
-    ASSERT_EQ(Child({"store", "set", "level", harbor, "--data", data.string()}, dir).Wait().code, 0);
-    const auto started = std::chrono::steady_clock::now();
-    const Result level = Child(Session(0, "win"), dir).Wait();
-    const std::chrono::duration<double, std::milli> levelTime = std::chrono::steady_clock::now() - started;
-    ASSERT_EQ(level.code, 0) << level.err;
-    ASSERT_EQ(json::parse(level.out, nullptr, false).value("wins", 0), 1) << level.out;
-    data = played;
-    fs::remove(journal);
-    std::mt19937 random(20240611);
-    std::uniform_int_distribution<int> instant(0, static_cast<int>(levelTime.count() * kLongestSessionInLevels));
     json before = Progress();
-    int wins = 0;
-    for (int kill = 1; kill <= kRandomKills; ++kill) {
-        SCOPED_TRACE("kill " + std::to_string(kill));
+    // Every tenth session is not killed but plays on to its win: the sessions go somewhere on
+    // any machine, and the wall time those levels took paces the random instants of the others
+    // (the median, so that the pace follows the machine's load as it changes).
+    std::vector<double> levelMs;
+    std::mt19937 random(20240611);
+    std::uniform_real_distribution<double> instant(0, kLongestSessionInLevels);
+    int wins = 0, kills = 0;
+    for (int session = 0; kills < kRandomKills; ++session) {
+        SCOPED_TRACE("session " + std::to_string(session) + ", kill " + std::to_string(kills + 1));
         const size_t servicesBefore = ServiceLines();
         fs::remove(journal);  // a session killed before it opens its journal has told nothing
-        Child session(Session(kill, "scene-load:100000"), dir);
-        std::this_thread::sleep_for(std::chrono::milliseconds(instant(random)));
-        ASSERT_EQ(::kill(session.pid(), SIGKILL), 0);
-        const Result r = session.Wait();
-        ASSERT_EQ(r.signal, SIGKILL) << "the session ended by itself: " << r.err;
+        Result r;
+        if (session % kPlayedThrough == 0) {
+            const auto started = std::chrono::steady_clock::now();
+            r = Child(Session(session, "win"), dir).Wait();
+            levelMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+            ASSERT_EQ(r.code, 0) << r.err;
+            ASSERT_EQ(json::parse(r.out, nullptr, false).value("wins", 0), 1) << r.out;
+        } else {
+            std::vector<double> sorted = levelMs;
+            std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
+            const double level = sorted[sorted.size() / 2];
+            Child killed(Session(session, "scene-load:100000"), dir);
+            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(level * instant(random)));
+            ASSERT_EQ(::kill(killed.pid(), SIGKILL), 0);
+            r = killed.Wait();
+            ASSERT_EQ(r.signal, SIGKILL) << "the session ended by itself: " << r.err;
+            ++kills;
+        }
         ASSERT_EQ(r.err, "");
         const Reported told = ReadReported(services(), servicesBefore, journal);
         const json after = Progress();
