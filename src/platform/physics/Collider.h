@@ -59,8 +59,8 @@ protected:
     // A fingerprint of the shape fields: a change rebuilds the shape.
     virtual uint64_t ShapeKey() const = 0;
     // The shape fields as raw bytes inside this object, when they sit side by
-    // side (at most 16 bytes): the world then notices a change by comparing
-    // them with a copy, which is much cheaper than ShapeKey at every step.
+    // side (at most 16 bytes, whole 4-byte words): the world then notices a
+    // change by comparing them with a copy, much cheaper than ShapeKey at every step.
     // Empty (the default) when they live elsewhere, as a mesh's points do.
     virtual std::span<const std::byte> ShapeFields() const { return {}; }
     // The object's path and class, for warnings ("Wall/Piece1: BoxCollider").
@@ -86,17 +86,12 @@ private:
         uint32_t id = 0;                       // names the collider in contact pairs
         int child = -1;                        // index in the body's compound
         int movedSlot = -1;                    // place in the world's list of moved colliders, -1 when not in it
-        // Fields as last applied.
+        // Fields as last applied (the world keeps its copy of the written
+        // ones beside its list of colliders, where its look at every step reads them).
         vec3 centre{0};                        // mended (a centre that is not a number is 0)
         vec3 scale{1};
-        uint64_t key = 0;                      // ShapeKey, for shapes without ShapeFields
-        // What the world's look at every collider at every step reads, last,
-        // so that it sits beside the shape fields of a box, sphere or capsule.
         btCollisionShape* shape = nullptr;     // null while waiting to be placed again
         bool trigger = false;
-        uint8_t shapeBytes = 0;                // 0: the shape fields are fingerprinted by `key`
-        uint16_t shapeAt = 0;                  // where they start in the collider
-        uint32_t written[7] = {};              // the centre, then the shape fields, as written
     };
     BulletState bullet_;
 };

@@ -223,6 +223,7 @@ void PhysicsWorld::Add(Collider& c) {
     s.id = nextId_++;
     s.slot = colliders_.size();
     colliders_.push_back(&c);
+    watches_.emplace_back().collider = &c;
     s.follow.self = &c;
     s.movedSlot = -1;
     Transform& t = c.transform();
@@ -236,7 +237,11 @@ void PhysicsWorld::Remove(Collider& c) {
     auto& s = c.bullet_;
     if (s.world != this) return;
     Detach(c, true);
-    SwapRemove(colliders_, &c, s.slot);
+    if (s.slot < colliders_.size() && colliders_[s.slot] == &c) {
+        watches_[s.slot] = watches_.back();
+        watches_.pop_back();
+        SwapRemove(colliders_, &c, s.slot);
+    }
     if (s.movedSlot >= 0) moved_[static_cast<size_t>(s.movedSlot)] = nullptr;
     s.movedSlot = -1;
     if (Transform* t = s.follow.watched()) t->RemoveWatch(s.follow);
@@ -251,42 +256,55 @@ void PhysicsWorld::Moved(Collider& c) {
     moved_.push_back(&c);
 }
 
+namespace {
+// What an unused shape word of a Watch reads (its copy is 0 too).
+constexpr uint32_t kNoWord = 0;
+}  // namespace
+
 void PhysicsWorld::Remember(Collider& c) {
     auto& s = c.bullet_;
     s.trigger = c.isTrigger;
-    std::memcpy(s.written, &c.center, sizeof(vec3));
+    Watch& w = watches_[s.slot];
+    w.collider = &c;
+    w.trigger = c.isTrigger;
+    w.placed = true;
+    std::memcpy(w.copy, &c.center, sizeof(vec3));
     const std::span<const std::byte> fields = c.ShapeFields();
     const auto* self = reinterpret_cast<const std::byte*>(&c);
     const std::ptrdiff_t at = fields.data() - self;
-    constexpr size_t room = sizeof s.written - sizeof(vec3);
-    if (!fields.empty() && fields.size() <= room && fields.size() % 4 == 0 && at >= 0 && at % 4 == 0 &&
-        at <= 0xffff) {
-        s.shapeAt = static_cast<uint16_t>(at);
-        s.shapeBytes = static_cast<uint8_t>(fields.size());
-        std::memcpy(s.written + 3, fields.data(), fields.size());
-        s.key = 0;
+    const size_t words = fields.size() / 4;
+    const auto* none = reinterpret_cast<const std::byte*>(&kNoWord);
+    for (size_t k = 0; k < 4; ++k) w.shape[k] = none;
+    std::fill(w.copy + 3, w.copy + 7, 0u);
+    if (!fields.empty() && fields.size() <= 16 && fields.size() % 4 == 0 && at >= 0 && at % 4 == 0) {
+        for (size_t k = 0; k < words; ++k) {
+            w.shape[k] = fields.data() + 4 * k;
+            std::memcpy(w.copy + 3 + k, w.shape[k], 4);
+        }
+        w.keyed = false;
+        w.key = 0;
     } else {
-        s.shapeAt = 0;
-        s.shapeBytes = 0;
-        s.key = c.ShapeKey();
+        w.keyed = true;
+        w.key = c.ShapeKey();
     }
 }
 
-inline bool PhysicsWorld::Rewritten(const Collider& c) {
-    // Word by word and bit for bit (a NaN written by code equals itself).
-    const auto& s = c.bullet_;
-    auto differs = [](const void* live, const uint32_t* copy, size_t words) {
-        uint32_t any = 0;
-        for (size_t i = 0; i < words; ++i) {
-            uint32_t w;
-            std::memcpy(&w, static_cast<const unsigned char*>(live) + 4 * i, 4);
-            any |= w ^ copy[i];
-        }
-        return any != 0;
+inline bool PhysicsWorld::Rewritten(const Watch& w) {
+    // Word by word and bit for bit (a NaN written by code equals itself), in
+    // one go without a branch per word (spelled out: the compiler keeps loops).
+    const Collider& c = *w.collider;
+    const auto word = [](const void* at) {
+        uint32_t v;
+        std::memcpy(&v, at, 4);
+        return v;
     };
-    if (c.isTrigger != s.trigger || differs(&c.center, s.written, 3)) return true;
-    if (s.shapeBytes == 0) return c.ShapeKey() != s.key;
-    return differs(reinterpret_cast<const unsigned char*>(&c) + s.shapeAt, s.written + 3, s.shapeBytes / 4u);
+    const auto* centre = reinterpret_cast<const std::byte*>(&c.center);
+    const uint32_t any = uint32_t(c.isTrigger != w.trigger) | (word(centre) ^ w.copy[0]) |
+                         (word(centre + 4) ^ w.copy[1]) | (word(centre + 8) ^ w.copy[2]) |
+                         (word(w.shape[0]) ^ w.copy[3]) | (word(w.shape[1]) ^ w.copy[4]) |
+                         (word(w.shape[2]) ^ w.copy[5]) | (word(w.shape[3]) ^ w.copy[6]);
+    if (any != 0) return true;
+    return w.keyed && c.ShapeKey() != w.key;
 }
 
 void PhysicsWorld::PlaceStatic(btCollisionObject* o) {
@@ -375,6 +393,7 @@ void PhysicsWorld::Detach(Collider& c, bool rebuildBody) {
     s.child = -1;
     delete s.shape;
     s.shape = nullptr;
+    if (s.world == this && s.slot < watches_.size() && watches_[s.slot].collider == &c) watches_[s.slot].placed = false;
 }
 
 void PhysicsWorld::Rebuild(Collider& c) {
@@ -717,25 +736,24 @@ void PhysicsWorld::SyncSettings() {
     // Code writes collider fields directly, whenever it likes, so every
     // collider's are compared with the copy last applied: a few bytes each,
     // the only look an idle collider costs.
-    constexpr size_t kAhead = 16;
-    for (size_t i = 0, n = colliders_.size(); i < n; ++i) {
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0, n = watches_.size(); i < n; ++i) {
         if (i + kAhead < n) {
             // The colliders lie all over the heap: ask for the next ones early.
-            const Collider* next = colliders_[i + kAhead];
-            __builtin_prefetch(&next->isTrigger);
-            __builtin_prefetch(&next->bullet_.shape);
-            __builtin_prefetch(&next->bullet_.written[6]);
+            const Watch& next = watches_[i + kAhead];
+            __builtin_prefetch(&next.collider->center);
+            __builtin_prefetch(next.shape[0]);
         }
-        Collider* c = colliders_[i];
-        // Without a shape, its body went with a destructor.
-        if (!c->bullet_.shape || Rewritten(*c)) changed_.push_back(c);
+        const Watch& w = watches_[i];
+        if (!w.placed || Rewritten(w)) changed_.push_back(w.collider);
     }
     // A new world scale rebuilds the shape; only moved transforms can have one.
     for (size_t i = 0; i < moved_.size(); ++i) {
         Collider* c = moved_[i];
         if (!c || !c->bullet_.shape) continue;
         const Transform& t = c->transform();
-        if (t.hasChanged && t.lossyScale() != c->bullet_.scale && Finite(t.lossyScale()) && !Rewritten(*c))
+        if (t.hasChanged && t.lossyScale() != c->bullet_.scale && Finite(t.lossyScale()) &&
+            !Rewritten(watches_[c->bullet_.slot]))
             changed_.push_back(c);
     }
     for (Collider* c : changed_) {

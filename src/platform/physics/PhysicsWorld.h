@@ -9,7 +9,9 @@
 // since the step before last sleeps too (for its pairs it still counts as
 // awake). The one thing still looked at for
 // every collider is its fields, which code writes directly: each step compares
-// a few bytes of them with a copy. One step, at frame step 3:
+// a few words of them with a copy kept in one array beside the list of
+// colliders, so that the look costs the collider's one or two cache lines.
+// One step, at frame step 3:
 //   1. settings and shapes changed by code are applied; moved transforms go in
 //      (bodies and static colliders whose transform changed);
 //   2. pushes waiting from AddForce act; Bullet steps;
@@ -19,6 +21,7 @@
 //      enabled component of both sides' objects.
 // Pairs: dynamic against anything, kinematic against kinematic, static and
 // triggers; static against static never.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -114,10 +117,21 @@ private:
     static Rigidbody* OwnerOf(const btCollisionObject* o);
     // The collider behind an object in the Bullet world; `index` picks a compound child.
     static Collider* ColliderOf(const btCollisionObject* o, int index);
+    // What the look at every step reads for one collider: where its shape
+    // fields are, and their copy as last applied.
+    struct Watch {
+        Collider* collider = nullptr;
+        const std::byte* shape[4] = {};  // the shape fields, word by word (unused words: a zero word)
+        uint64_t key = 0;                // ShapeKey, for shapes without ShapeFields
+        uint32_t copy[7] = {};           // the centre, then the shape words, as written
+        bool trigger = false;
+        bool keyed = false;              // fingerprinted by `key`
+        bool placed = false;             // has a shape (false: its body went with a destructor)
+    };
     // Keeps a copy of the fields that shape the collider, as code wrote them.
-    static void Remember(Collider& c);
+    void Remember(Collider& c);
     // True when code has written the collider's trigger, centre or shape fields since Remember.
-    static bool Rewritten(const Collider& c);
+    static bool Rewritten(const Watch& w);
     // Where a body is now (the pose pushed last, for a kinematic body).
     btTransform BodyFrame(const Rigidbody& rb) const;
     // Deletes a body's Bullet objects (its rigid body and compound shape).
@@ -173,6 +187,7 @@ private:
 
     std::vector<Rigidbody*> bodies_;
     std::vector<Collider*> colliders_;
+    std::vector<Watch> watches_;      // beside colliders_, slot for slot
     std::vector<Collider*> moved_;    // colliders whose transform changed since the last step (null: left)
     std::vector<Joint*> joints_;
     std::vector<Rigidbody*> pushed_;  // bodies with pushes waiting for the next step
