@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -64,7 +65,7 @@ public:
     T* GetComponent() const {
         for (auto& c : components_)
             if (!c->destroyedFlag()) {
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = As<T>(c.get())) return t;
             }
         return nullptr;
     }
@@ -72,7 +73,7 @@ public:
     void GetComponents(std::vector<T*>& out) const {
         for (auto& c : components_)
             if (!c->destroyedFlag())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = As<T>(c.get())) out.push_back(t);
     }
     // This object, then its descendants depth first; inactive ones only when asked.
     template <class T>
@@ -93,6 +94,15 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
 private:
+    // The component as a T, or nullptr. A final class has no derived ones, so
+    // its exact type tells, much cheaper than a dynamic_cast that misses.
+    template <class T>
+    static T* As(Component* c) {
+        if constexpr (std::is_final_v<T>)
+            return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        else
+            return dynamic_cast<T*>(c);
+    }
     friend class Engine;
     friend class Scene;
     friend class Component;

@@ -54,7 +54,7 @@ constexpr RigidbodyConstraints operator~(RigidbodyConstraints a) {
 // True when every flag of `flag` is set in `set`.
 constexpr bool HasFlags(RigidbodyConstraints set, RigidbodyConstraints flag) { return (set & flag) == flag; }
 
-class Rigidbody : public Component {
+class Rigidbody final : public Component {
     GR_COMPONENT(Rigidbody, 0)
 public:
     float mass = 1;                   // kilograms (at least 1e-7)

@@ -17,7 +17,7 @@ namespace gr {
 template <class T>
 class TypeBuilder;
 
-class Canvas : public Component {
+class Canvas final : public Component {
     GR_COMPONENT(Canvas, 0)
 public:
     enum class RenderMode { ScreenSpace, WorldSpace };

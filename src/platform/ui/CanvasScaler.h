@@ -21,7 +21,7 @@ namespace gr {
 template <class T>
 class TypeBuilder;
 
-class CanvasScaler : public Component {
+class CanvasScaler final : public Component {
     GR_COMPONENT(CanvasScaler, 0)
 public:
     enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };

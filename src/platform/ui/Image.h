@@ -11,7 +11,7 @@ namespace gr {
 template <class T>
 class TypeBuilder;
 
-class Image : public Component {
+class Image final : public Component {
     GR_COMPONENT(Image, 0)
 public:
     Sprite sprite;          // the picture; none draws a plain rectangle

@@ -13,7 +13,7 @@ namespace gr {
 template <class T>
 class TypeBuilder;
 
-class Label : public Component {
+class Label final : public Component {
     GR_COMPONENT(Label, 0)
 public:
     std::string text;         // the rich text
