@@ -68,6 +68,8 @@ int WindowPlay::OpenPlay() {
     PlayOptions options = options_;
     options.screenSize = win_.drawableSize();
     options.showsSettings = true;
+    // A scene that cannot be loaded is shown on the error screen until the player closes the game.
+    options.stopsOnLoadFailure = false;
     session_ = std::make_unique<PlaySession>(options, err_);
     lastTick_ = SDL_GetPerformanceCounter();
     return session_->Open([this](Engine& engine) {
@@ -80,7 +82,8 @@ int WindowPlay::OpenPlay() {
 bool WindowPlay::Tick() {
     PlaySession& s = *session_;
     ReadEvents();
-    if (s.Done()) return false;
+    // Headless (drawing given up), a scene that cannot be loaded ends the play as it does there.
+    if (s.Done() || (!drawing_ && !s.loadFailure().empty())) return false;
     const double dt = s.frameSeconds();
     int steps = kMaxStepsPerDraw;
     if (drawing_ && window_.speed > 0) {
@@ -205,6 +208,7 @@ void WindowPlay::DrawFrame() {
     FrameContext context;
     context.services = session_->services();
     context.pressed = session_->pressedButton();
+    context.failure = &session_->loadFailure();
     renderer_.Draw(engine, context);
     if (std::string e = gl::Errors("drawing frame " + std::to_string(engine.clock().frameCount())); !e.empty()) {
         FallBack(e);

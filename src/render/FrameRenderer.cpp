@@ -312,6 +312,7 @@ void FrameRenderer::Draw(Engine& engine, const FrameContext& context) {
     for (const Canvas* canvas : p.screenCanvases)
         p.canvases.Draw(*canvas, canvas->canvasToWorld(), canvas->localRect(), context.pressed, p.batch);
     if (context.services) p.overlay.Draw(*context.services, screen, p.batch);
+    if (context.failure && !context.failure->empty()) p.overlay.DrawFailure(*context.failure, screen, p.batch);
     const glm::mat4 pixels = glm::ortho(0.0f, screen.x, 0.0f, screen.y, -10000.0f, 10000.0f);
     p.batch.Flush(p.ui.id(), pixels, p.sprites.texture(), p.glyphs.texture(), stats_);
     glDisable(GL_BLEND);

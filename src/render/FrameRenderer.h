@@ -37,6 +37,8 @@ struct FrameStats {
 struct FrameContext {
     const LocalServices* services = nullptr;  // their overlays, when they show one
     const Button* pressed = nullptr;          // the button the pointer holds down (drawn pressed)
+    const std::string* failure = nullptr;     // why the game cannot go on (a scene that could not be
+                                              // loaded): shown over everything when not empty
 };
 
 class FrameRenderer {

@@ -1,5 +1,6 @@
 #include "render/Overlay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -88,6 +89,42 @@ void Overlay::Draw(const LocalServices& services, vec2 screen, UiBatch& batch) {
     Text(count_, secondsText_.c_str(), 180 * u, vec2(mid.x, screen.y * 0.48f), vec2(400, 220) * u, batch);
     if (rewarded) ButtonAt(watchLabel_, l.watch, "WATCH TO THE END", Color{0.2f, 0.75f, 0.42f, 1}, u, batch);
     ButtonAt(closeLabel_, l.close, "CLOSE", Color{0.55f, 0.58f, 0.66f, 1}, u, batch);
+}
+
+namespace {
+// The longest line of the error screen's reason, in characters.
+constexpr size_t kFailureLineLength = 40;
+}  // namespace
+
+void Overlay::DrawFailure(const std::string& why, vec2 screen, UiBatch& batch) {
+    const float u = std::min(screen.x / 1080.0f, screen.y / 1920.0f);
+    const float mid = screen.x * 0.5f;
+    pictures_.Picture(glm::mat4(1), vec2(0), screen, "", Color{0.12f, 0.03f, 0.04f, 0.96f}, 1, batch);
+    Text(title_, "THE GAME CANNOT GO ON", 80 * u, vec2(mid, screen.y * 0.7f), vec2(1000, 130) * u, batch);
+    if (why != failure_) {
+        failure_ = why;
+        failureLines_.clear();
+        std::string line;
+        for (size_t at = 0; at < why.size();) {
+            size_t end = why.find(' ', at);
+            if (end == std::string::npos) end = why.size();
+            const std::string word = why.substr(at, end - at);
+            if (!line.empty() && line.size() + 1 + word.size() > kFailureLineLength) {
+                failureLines_.emplace_back().SetText(line);
+                line.clear();
+            }
+            line += (line.empty() ? "" : " ") + word;
+            at = end + 1;
+        }
+        if (!line.empty()) failureLines_.emplace_back().SetText(line);
+    }
+    float y = screen.y * 0.58f;
+    for (Label& l : failureLines_) {
+        Text(l, l.text.c_str(), 40 * u, vec2(mid, y), vec2(1000, 60) * u, batch);
+        y -= 60 * u;
+    }
+    Text(line_, "Close the window or press Escape", 44 * u, vec2(mid, screen.y * 0.28f), vec2(1000, 90) * u,
+         batch);
 }
 
 }  // namespace gr

@@ -5,9 +5,12 @@
 //   a rewarded advertisement: "REWARDED AD", the seconds left, "WATCH TO THE
 //       END" (the reward, as the options say) and CLOSE (no reward)
 //   the settings panel: a small panel with a CLOSE button
+//   the error screen: the whole screen darkened, "THE GAME CANNOT GO ON", the
+//       reason (a scene that could not be loaded) and how to close the game
 // The layout is shared with the window, which sends the overlay's taps to
 // its buttons (and none to the game while it shows).
 #include <string>
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/ui/Label.h"
@@ -38,6 +41,8 @@ public:
     static Layout LayoutFor(Shown shown, vec2 screen);
     // Adds the overlay the services show (nothing when none).
     void Draw(const LocalServices& services, vec2 screen, UiBatch& batch);
+    // Adds the error screen that tells why the game cannot go on.
+    void DrawFailure(const std::string& why, vec2 screen, UiBatch& batch);
 
 private:
     void Text(Label& label, const char* text, float size, vec2 centre, vec2 box, UiBatch& batch);
@@ -46,6 +51,8 @@ private:
     const CanvasPass& pictures_;
     TextDrawer& text_;
     Label title_, line_, count_, watchLabel_, closeLabel_;
+    std::string failure_;              // the reason the error screen shows,
+    std::vector<Label> failureLines_;  // broken into lines at spaces (when it changes)
     int shownSeconds_ = -1;
     std::string secondsText_;
 };

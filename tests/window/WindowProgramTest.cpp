@@ -131,6 +131,38 @@ TEST_F(WindowProgramTest, APictureHasTheWindowsSizeTheSkyAboveTheTrackBelowAndTh
     EXPECT_GE(p.Colours(345, 10, 52, 24), 3) << "text and sky both show";
 }
 
+TEST_F(WindowProgramTest, AGameplaySceneThatCannotBeLoadedIsShownOnTheErrorScreen) {
+    // The shipped game with its first gameplay scene broken: the window says why, over the
+    // loading screen, until the play ends, and the run ends with 1 as it does headless.
+    const fs::path content = dir / "content", shot = dir / "error.png", err = dir / "error.err";
+    fs::copy(gr::test::ShippedContent(), content, fs::copy_options::recursive);
+    gr::test::WriteFile(content / "scenes" / "Meadow.json",
+                        R"({"objects": [{"name": "Game", "components": [{"type": "Gamemanagr"}]}]})");
+    int code = -1;
+    const std::string out = Gaterun("--content " + Quoted(content.string()) + " --data " +
+                                        Quoted((dir / "data").string()) + " --size 270x480 --speed 0 --max-seconds 12" +
+                                        " --screenshot " + Quoted(shot.string()) + " --screenshot-at 11.5",
+                                    code, err);
+    const std::string text = gr::test::ReadFile(err);
+    EXPECT_EQ(code, 1) << text;
+    EXPECT_NE(text.find("gaterun: the scene \"Meadow\" could not be loaded: scenes/Meadow.json: Game: "
+                        "components[0]: unknown component class \"Gamemanagr\""),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("headless"), std::string::npos) << text;
+    const size_t start = out.rfind("\n{");
+    const json summary = json::parse(start == std::string::npos ? out : out.substr(start), nullptr, false);
+    ASSERT_FALSE(summary.is_discarded()) << out;
+    EXPECT_EQ(summary["stoppedBy"], "max-seconds") << "the window kept showing the error";
+    // The screen darkened to a deep red, the title's white letters across its upper part.
+    const gr::test::Picture p = gr::test::Picture::Load(shot);
+    const auto corner = p.At(3, 3);
+    EXPECT_LT(corner[1], 40);
+    EXPECT_GT(corner[0], corner[2]) << corner[0] << "," << corner[1] << "," << corner[2];
+    EXPECT_GT(Bright(p, 0, 120, 270, 50), 30) << "the title";
+    EXPECT_GT(Bright(p, 0, 200, 270, 80), 10) << "the reason";
+}
+
 TEST_F(WindowProgramTest, TheWinPanelShowsAfterAWin) {
     // The same play headless tells when the level is won and the collection screen left.
     const std::string args = "--bot --seed 3 --size 270x480 --ad-seconds 0.5 --until scene-load --max-seconds 200";
