@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 
 #include <CLI/CLI.hpp>
@@ -43,11 +42,6 @@ Json* GamemanagerFields(Json& file) {
                 if (c.value("type", "") == "Gamemanager") return &c;
     }
     return nullptr;
-}
-
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
@@ -98,7 +92,7 @@ int CampaignCommand::Run(const CampaignRequest& request, std::ostream& out, std:
         const fs::path file = fs::path(request.contentDir) / "scenes" / (s.name + ".json");
         std::string why;
         nlohmann::json parsed;
-        if (!ParseJson(Slurp(file), parsed, why) || !parsed.is_object() || !parsed.contains("objects")) {
+        if (!ParseJson(FileText(file), parsed, why) || !parsed.is_object() || !parsed.contains("objects")) {
             err << "gaterun campaign: scenes/" << s.name << ".json: not a scene file" << (why.empty() ? "" : ": " + why) << '\n';
             return 2;
         }

@@ -10,9 +10,9 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
+
+#include "platform/content/JsonText.h"
 
 extern char** environ;
 
@@ -50,11 +50,6 @@ pid_t Start(const std::string& exe, const ChildRun& run, const std::string& outF
     return pid;
 }
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 }  // namespace
 
 std::string ChildRuns::RunAll(const std::string& exe, std::vector<ChildRun>& runs, int jobs,
@@ -86,7 +81,7 @@ std::string ChildRuns::RunAll(const std::string& exe, std::vector<ChildRun>& run
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-        run.out = Slurp(outFile(it->second));
+        run.out = FileText(outFile(it->second));
         running.erase(it);
     }
     return error;

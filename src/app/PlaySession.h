@@ -123,6 +123,9 @@ public:
     // The game stays on the scene it had (the loading screen at launch): the window shows
     // this on an error screen.
     const std::string& loadFailure() const { return loadFailure_; }
+    // From now on a scene that cannot be loaded ends the play, as it does headless (a window
+    // that stopped drawing); one that already failed ends it before the next frame.
+    void StopOnLoadFailure() { options_.stopsOnLoadFailure = true; }
     // With `watch`: what is wrong with the content since a file changed (its problems, one per
     // line, after the files that changed), "" while it validates. The running scene stays.
     const std::string& watchProblem() const { return watchProblem_; }

@@ -82,8 +82,7 @@ int WindowPlay::OpenPlay() {
 bool WindowPlay::Tick() {
     PlaySession& s = *session_;
     ReadEvents();
-    // Headless (drawing given up), a scene that cannot be loaded ends the play as it does there.
-    if (s.Done() || (!drawing_ && !s.loadFailure().empty())) return false;
+    if (s.Done()) return false;
     const double dt = s.frameSeconds();
     int steps = kMaxStepsPerDraw;
     if (drawing_ && window_.speed > 0) {
@@ -243,6 +242,8 @@ void WindowPlay::FallBack(const std::string& why) {
     session_->engine().log().Warning("Window: " + why + "; playing on headless");
     drawing_ = false;
     win_.Close();
+    // Nothing shows an error screen any more.
+    session_->StopOnLoadFailure();
 }
 
 std::string WindowRunner::ScreenshotPath(const std::vector<std::string>& files, size_t i) {

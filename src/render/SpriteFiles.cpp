@@ -1,8 +1,6 @@
 #include "render/SpriteFiles.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include <nlohmann/json.hpp>
 
@@ -24,8 +22,7 @@ SpriteFiles::SpriteFiles(const std::string& contentDir) {
     }
     const fs::path meta = dir / "sprites.json";
     if (!fs::exists(meta, ec)) return;
-    std::ifstream in(meta, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = FileText(meta);
     nlohmann::json j;
     std::string why;
     if (!ParseJson(text, j, why) || !j.is_object()) {

@@ -1,6 +1,8 @@
 #include "platform/content/JsonText.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 namespace gr {
 
@@ -48,6 +50,11 @@ std::string Place(std::string_view text, std::size_t at) {
 }
 
 }  // namespace
+
+std::string FileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 bool ParseJson(std::string_view text, json& out, std::string& error) {
     json parsed;
