@@ -90,9 +90,21 @@ float HalfWidthOf(const SceneObject& o) {
     return kDefaultHalfWidth;
 }
 
+// States a search can reach in rows 1 to `rows` - 1 with `lanes` lanes a row.
+constexpr size_t SearchStates(size_t lanes, int rows) {
+    size_t states = 0, row = 1;
+    for (int r = 1; r < rows; ++r) states += row *= lanes;
+    return states;
+}
+
 }  // namespace
 
-Bot::Bot(int scanEvery) : scanEvery_(scanEvery < 1 ? 1 : scanEvery) { track_.reserve(128); }
+Bot::Bot(int scanEvery) : scanEvery_(scanEvery < 1 ? 1 : scanEvery), weighed_(kWeighedSlots) {
+    static_assert(kWeighedSlots >= 2 * SearchStates(kLanes, kMaxRows) && (kWeighedSlots & (kWeighedSlots - 1)) == 0,
+                  "the weighed states fit at under half load");
+    track_.reserve(128);
+    touched_.reserve(kMaxRows * kLanes * 4);
+}
 
 void Bot::SceneLoaded(Engine& engine) {
     startClicked_ = false;
@@ -392,11 +404,23 @@ float Bot::Plan(const CharaterUpgradeSystem& runner) {
     PlanKey(runner, speed, keyScratch_);
     if (keyScratch_ != planKey_) {
         planKey_.swap(keyScratch_);
-        for (size_t i = 0; i < lanes_.size(); ++i) {
+        // A fresh search: what each lane touches, how far the form can move between rows,
+        // and no state weighed yet.
+        Touch();
+        for (int r = 1; r < rowCount_; ++r)
+            reach_[static_cast<size_t>(r)] =
+                std::max(0.f, rows_[static_cast<size_t>(r)].distance - rows_[static_cast<size_t>(r) - 1].distance) /
+                    speed * kLateralSpeed +
+                (lanes_[kLanes - 1] - lanes_[0]) / (2 * (kLanes - 1));
+        if (++searchStamp_ == 0) {
+            for (Weighed& w : weighed_) w.stamp = 0;
+            searchStamp_ = 1;
+        }
+        for (int i = 0; i < kLanes; ++i) {
             long long l = level;
             int g = 0;
             // Being beaten later is still better than sooner: the plan may change on the way.
-            laneScores_[i] = Meet(first, lanes_[i], l, g) ? Search(1, lanes_[i], l, g, first.distance, speed) : kBeaten;
+            laneScores_[static_cast<size_t>(i)] = Meet(0, i, l, g) ? Search(1, i, l, g) : kBeaten;
         }
     }
     // How far the finger can move the form before the first row is met; the lane nearest
@@ -462,10 +486,27 @@ void Bot::PlanKey(const CharaterUpgradeSystem& runner, float speed, std::vector<
     }
 }
 
-bool Bot::Meet(const Row& row, float lane, long long& level, int& gems) const {
-    for (size_t i = row.first; i < row.first + row.count; ++i) {
-        const TrackObject& t = track_[i];
-        if (!Live(t) || std::abs(lane - t.offset) >= t.halfWidth + radius_) continue;
+void Bot::Touch() {
+    touched_.clear();
+    for (int r = 0; r < rowCount_; ++r) {
+        const Row& row = rows_[static_cast<size_t>(r)];
+        auto& from = touchedFrom_[static_cast<size_t>(r)];
+        for (int lane = 0; lane < kLanes; ++lane) {
+            from[static_cast<size_t>(lane)] = touched_.size();
+            for (size_t i = row.first; i < row.first + row.count; ++i) {
+                const TrackObject& t = track_[i];
+                if (Live(t) && std::abs(lanes_[static_cast<size_t>(lane)] - t.offset) < t.halfWidth + radius_)
+                    touched_.push_back(i);
+            }
+        }
+        from[kLanes] = touched_.size();
+    }
+}
+
+bool Bot::Meet(int r, int lane, long long& level, int& gems) const {
+    const auto& from = touchedFrom_[static_cast<size_t>(r)];
+    for (size_t k = from[static_cast<size_t>(lane)]; k < from[static_cast<size_t>(lane) + 1]; ++k) {
+        const TrackObject& t = track_[touched_[k]];
         Component* c = t.component.get();
         switch (t.kind) {
             case Kind::Gate: {
@@ -487,23 +528,34 @@ bool Bot::Meet(const Row& row, float lane, long long& level, int& gems) const {
     return true;
 }
 
-double Bot::Search(int r, float fromX, long long level, int gems, float fromDistance, float speed) {
+double Bot::Search(int r, int from, long long level, int gems) {
     if (r >= rowCount_) return kLevelWeight * std::log2(static_cast<double>(level)) + gems;
-    const Row& row = rows_[static_cast<size_t>(r)];
-    // How far the finger can move the form before the row is met; the lane nearest the
-    // form is always within half a lane step.
-    const float reach = std::max(0.f, row.distance - fromDistance) / speed * kLateralSpeed +
-                        (lanes_[kLanes - 1] - lanes_[0]) / (2 * (kLanes - 1));
+    // A state met before in this search scores as it did then.
+    uint64_t h = static_cast<uint64_t>(level) * 0x9E3779B97F4A7C15ull;
+    h ^= (static_cast<uint64_t>(static_cast<uint32_t>(gems)) << 8 | static_cast<uint64_t>(r * kLanes + from)) *
+         0xC2B2AE3D27D4EB4Full;
+    size_t slot = static_cast<size_t>(h >> 40) & (kWeighedSlots - 1);
+    while (weighed_[slot].stamp == searchStamp_) {
+        const Weighed& w = weighed_[slot];
+        if (w.row == r && w.lane == from && w.level == level && w.gems == gems) return w.score;
+        slot = (slot + 1) & (kWeighedSlots - 1);
+    }
+    const float fromX = lanes_[static_cast<size_t>(from)];
+    const float reach = reach_[static_cast<size_t>(r)];
     double best = -std::numeric_limits<double>::infinity();
-    for (float lane : lanes_) {
-        if (std::abs(lane - fromX) > reach) continue;
+    for (int lane = 0; lane < kLanes; ++lane) {
+        const float x = lanes_[static_cast<size_t>(lane)];
+        if (std::abs(x - fromX) > reach) continue;
         long long l = level;
         int g = gems;
         // Being beaten later is still better than sooner: the plan may change on the way.
-        double score = Meet(row, lane, l, g) ? Search(r + 1, lane, l, g, row.distance, speed) : kBeaten + r;
-        score -= kMoveCost * std::abs(lane - fromX);
+        double score = Meet(r, lane, l, g) ? Search(r + 1, lane, l, g) : kBeaten + r;
+        score -= kMoveCost * std::abs(x - fromX);
         if (score > best) best = score;
     }
+    // The deeper rows' states went in after this slot was found free, maybe into it.
+    while (weighed_[slot].stamp == searchStamp_) slot = (slot + 1) & (kWeighedSlots - 1);
+    weighed_[slot] = Weighed{searchStamp_, r, from, gems, level, best};
     return best;
 }
 

@@ -27,7 +27,9 @@
 // just ahead. What lies beyond the first row does not depend on where the form
 // is now, so the search past it is kept between frames until the rows, what
 // is left of them or the runner's level change; each frame then only weighs
-// the first row's lanes within reach of the form.
+// the first row's lanes within reach of the form. When the search runs, what
+// each lane of each row touches is found once, and a lane of a row reached
+// again with the same level and gems is weighed once.
 //
 // The power phase: with a swinging power meter up, it taps when the needle is
 // about to be at the centre (a value near 1); with the tap-to-charge bar up,
@@ -97,6 +99,17 @@ private:
     };
     static constexpr int kLanes = 9;
     static constexpr int kMaxRows = 4;
+    // A search state past the first row already weighed: the row, the lane the form comes
+    // from, the level and gems it brings.
+    struct Weighed {
+        uint32_t stamp = 0;  // the search that wrote it; others are empty
+        int row = 0, lane = 0, gems = 0;
+        long long level = 0;
+        double score = 0;
+    };
+    // Room for every state of rows 1 to kMaxRows - 1 (at most kLanes^row each) at under
+    // half load; a power of two.
+    static constexpr size_t kWeighedSlots = 2048;
 
     // Steps of the character selection on the start screen.
     enum class Pick { Idle, Opened, Browsed, Done };
@@ -122,11 +135,13 @@ private:
     int GatherRows(const CharaterUpgradeSystem& runner);
     // The best lateral offset for the rows gathered.
     float Plan(const CharaterUpgradeSystem& runner);
-    // Meets the row's live objects at `lane`: the level and gems after them; false when beaten.
-    bool Meet(const Row& row, float lane, long long& level, int& gems) const;
-    // Best score reachable from row `r` with the form at `fromX` and `level` after passing
-    // `fromDistance`.
-    double Search(int r, float fromX, long long level, int gems, float fromDistance, float speed);
+    // Finds the live objects each lane of each gathered row touches, for Meet.
+    void Touch();
+    // Meets what row `r` touches in lane `lane`: the level and gems after it; false when beaten.
+    bool Meet(int r, int lane, long long& level, int& gems) const;
+    // Best score reachable from row `r` with the form in lane `from` and `level` and `gems`
+    // after the row before it.
+    double Search(int r, int from, long long level, int gems);
     // Writes into `key` everything the search past the first row reads.
     void PlanKey(const CharaterUpgradeSystem& runner, float speed, std::vector<uint64_t>& key) const;
     // Whether the object is still there to be met.
@@ -164,6 +179,12 @@ private:
     // The first row met in each lane, and the best score from there on, for planKey_.
     std::vector<uint64_t> planKey_, keyScratch_;
     std::array<double, kLanes> laneScores_{};
+    // What each lane of each row touches: touched_[touchedFrom_[r][lane], touchedFrom_[r][lane + 1]).
+    std::vector<size_t> touched_;
+    std::array<std::array<size_t, kLanes + 1>, kMaxRows> touchedFrom_{};
+    std::array<float, kMaxRows> reach_{};  // how far the form can move before each row past the first
+    std::vector<Weighed> weighed_;
+    uint32_t searchStamp_ = 0;
 };
 
 }  // namespace gr
