@@ -2,7 +2,9 @@
 // headless, the run started and steered by the bot, then Engine::Frame timed
 // (logic, animators, tweens and the physics steps). Beside it the physics
 // alone: PhysicsWorld::Step of the same scene, and a bare Bullet world holding
-// the same shapes, stepped by Bullet itself. Each is measured with the track
+// the same shapes, stepped by Bullet itself: standing still, and (the one to set
+// beside a frame, BM_RawBulletFrame) moved as the level moves them, with the
+// contacts the level is played on. Each is measured with the track
 // as shipped (copies 1) and with 10 and 100 times its gates, pickups,
 // obstacles and gems: the extra copies stand beside the lanes along the whole
 // track, so the run itself is unchanged and the growth is the cost of
@@ -26,6 +28,7 @@
 #include "hud/UImanager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Joint.h"
@@ -131,8 +134,14 @@ BENCHMARK(BM_PhysicsWorldStep)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicr
 // they stay in Bullet's object list, which Bullet walks at every step.
 class RawWorld {
 public:
-    explicit RawWorld(Engine& engine, bool quiet = false)
-        : quiet_(quiet), dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
+    // Plain: every object as Bullet sets it up by default. Quiet: the static
+    // objects quiet (below). Contacts: quiet, and the kinematic bodies pair with
+    // the static objects and with each other, as a runner game needs of its
+    // physics (Bullet's default keeps them apart): the runner's bones touching
+    // gates, gems and obstacles is what the level is played on.
+    enum class Mode { Plain, Quiet, Contacts };
+    explicit RawWorld(Engine& engine, Mode mode = Mode::Plain)
+        : quiet_(mode != Mode::Plain), contacts_(mode == Mode::Contacts), dispatcher_(&config_), world_(&dispatcher_, &broadphase_, &solver_, &config_) {
         if (quiet_) world_.setForceUpdateAllAabbs(false);
         for (SceneObject* root : engine.activeScene().roots()) Add(*root);
         for (SceneObject* root : engine.activeScene().roots()) AddJoints(*root);
@@ -152,8 +161,41 @@ public:
     }
     int objects() { return world_.getNumCollisionObjects(); }
     int joints() { return world_.getNumConstraints(); }
+    // Puts every object where the level has its transform now, as the level moved
+    // it: kinematic bodies and static colliders that moved go there (a static one
+    // gets its bounds recomputed), objects whose scene object is gone leave.
+    void Follow() {
+        for (Followed& f : followed_) {
+            if (!f.object) continue;
+            const Transform* t = f.transform.get();
+            if (!t) {
+                world_.removeCollisionObject(f.object);
+                f.object = nullptr;
+                continue;
+            }
+            if (f.dynamic) continue;  // Bullet moves those itself
+            const btTransform pose = PoseOf(*t, f.centre);
+            if (pose == f.object->getWorldTransform()) continue;
+            f.object->setWorldTransform(pose);
+            if (f.isStatic) world_.updateSingleAabb(f.object);
+        }
+    }
+    // Steps without moving anything first (Follow has put everything in place).
+    [[gnu::noinline]] void StepOnly() { world_.stepSimulation(0.02f, 0); }
 
 private:
+    struct Followed {
+        btCollisionObject* object;
+        Ref<Transform> transform;
+        vec3 centre;
+        bool isStatic;
+        bool dynamic;
+    };
+    static btTransform PoseOf(const Transform& t, const vec3& centre) {
+        const vec3 p = t.TransformPoint(centre);
+        const quat q = t.rotation();
+        return btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z));
+    }
     static btCollisionShape* ShapeOf(const Collider& c, const vec3& s) {
         if (auto* b = dynamic_cast<const BoxCollider*>(&c))
             return new btBoxShape(btVector3(b->size.x * s.x, b->size.y * s.y, b->size.z * s.z) * 0.5f);
@@ -174,9 +216,8 @@ private:
         if (!shape && rb) shape = new btSphereShape(0.01f);
         if (shape) {
             shapes_.emplace_back(shape);
-            const vec3 p = t.TransformPoint(c ? c->center : vec3(0));
-            const quat q = t.rotation();
-            const btTransform pose(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z));
+            const vec3 centre = c ? c->center : vec3(0);
+            const btTransform pose = PoseOf(t, centre);
             const bool trigger = c && c->isTrigger;
             if (rb) {
                 const bool kinematic = rb->isKinematic;
@@ -192,11 +233,14 @@ private:
                 }
                 if (trigger)
                     body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-                if (c)
+                if (c && kinematic && contacts_)
+                    world_.addRigidBody(body.get(), btBroadphaseProxy::KinematicFilter, btBroadphaseProxy::AllFilter);
+                else if (c)
                     world_.addRigidBody(body.get());
                 else
                     world_.addRigidBody(body.get(), btBroadphaseProxy::DefaultFilter, 0);  // touches nothing
                 bodies_[rb] = body.get();
+                followed_.push_back({body.get(), Ref<Transform>(const_cast<Transform*>(&o.transform())), centre, false, !rb->isKinematic});
                 objects_.push_back(std::move(body));
             } else {
                 auto object = std::make_unique<btCollisionObject>();
@@ -211,6 +255,7 @@ private:
                 } else {
                     world_.addCollisionObject(object.get());
                 }
+                followed_.push_back({object.get(), Ref<Transform>(const_cast<Transform*>(&o.transform())), centre, true, false});
                 objects_.push_back(std::move(object));
             }
         }
@@ -237,6 +282,7 @@ private:
     }
 
     bool quiet_;
+    bool contacts_;
     btDefaultCollisionConfiguration config_;
     btCollisionDispatcher dispatcher_;
     btDbvtBroadphase broadphase_;
@@ -246,6 +292,7 @@ private:
     std::vector<std::unique_ptr<btCollisionObject>> objects_;
     std::vector<std::unique_ptr<btTypedConstraint>> joints_;
     std::map<const Rigidbody*, btRigidBody*> bodies_;
+    std::vector<Followed> followed_;
     btRigidBody* runner_ = nullptr;
 };
 
@@ -262,12 +309,47 @@ BENCHMARK(BM_RawBulletStep)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrose
 // The same with the static objects quiet: what is left is what Bullet costs per object in its list.
 void BM_RawBulletQuietStep(benchmark::State& state) {
     Meadow meadow(static_cast<int>(state.range(0)));
-    RawWorld world(meadow.engine(), true);
+    RawWorld world(meadow.engine(), RawWorld::Mode::Quiet);
     for (auto _ : state) world.Step();
     state.counters["objects"] = static_cast<double>(world.objects());
     state.counters["joints"] = static_cast<double>(world.joints());
 }
 BENCHMARK(BM_RawBulletQuietStep)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// Bare Bullet doing the physics of one frame of the running level: the same
+// shapes, moved as the level moves them. Each frame the level runs (untimed),
+// every kinematic body and moved static collider of the bare world goes where
+// the level put it (untimed), and then the bare world takes as many steps as
+// the level's frame took (timed): what Bullet itself costs per frame of this
+// level, to set beside BM_MeadowFrame. A new attempt (a new scene) gets a new
+// bare world.
+void BM_RawBulletFrame(benchmark::State& state) {
+    Meadow meadow(static_cast<int>(state.range(0)));
+    Engine& engine = meadow.engine();
+    std::unique_ptr<RawWorld> world;
+    int loads = -1;
+    long long steps = 0;
+    for (auto _ : state) {
+        meadow.Steer();
+        const long before = PhysicsWorld::Of(engine).stepCount();
+        engine.Frame(kFrame);
+        const long taken = PhysicsWorld::Of(engine).stepCount() - before;
+        if (engine.sceneLoadCount() != loads) {
+            loads = engine.sceneLoadCount();
+            world.reset();
+            world = std::make_unique<RawWorld>(engine, RawWorld::Mode::Contacts);
+        }
+        world->Follow();
+        const auto t0 = Clock::now();
+        for (long k = 0; k < taken; ++k) world->StepOnly();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+        steps += taken;
+    }
+    state.counters["stepsPerFrame"] =
+        benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kAvgIterations);
+    state.counters["objects"] = static_cast<double>(world ? world->objects() : 0);
+}
+BENCHMARK(BM_RawBulletFrame)->Arg(1)->Arg(10)->Arg(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

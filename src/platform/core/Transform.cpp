@@ -74,13 +74,29 @@ void Transform::SetLocalScale(const vec3& s) {
     MarkChanged();
 }
 
+namespace {
+// translate(p) * rotate(q) * scale(s), written out: the rotation's columns
+// scaled, the position below them.
+glm::mat4 Compose(const vec3& p, const quat& q, const vec3& s) {
+    const glm::mat3 r = glm::mat3_cast(q);
+    return glm::mat4(glm::vec4(r[0] * s.x, 0), glm::vec4(r[1] * s.y, 0), glm::vec4(r[2] * s.z, 0),
+                     glm::vec4(p, 1));
+}
+// a * b for two matrices whose last row is (0, 0, 0, 1), as world placements are.
+glm::mat4 MultiplyAffine(const glm::mat4& a, const glm::mat4& b) {
+    glm::mat4 m;
+    for (int c = 0; c < 3; ++c) m[c] = a[0] * b[c].x + a[1] * b[c].y + a[2] * b[c].z;
+    m[3] = a[0] * b[3].x + a[1] * b[3].y + a[2] * b[3].z + a[3];
+    return m;
+}
+}  // namespace
+
 void Transform::UpdateWorld() const {
     if (!worldStale_) return;
-    const glm::mat4 m = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                        glm::scale(glm::mat4(1), localScale_);
+    const glm::mat4 m = Compose(localPosition_, localRotation_, localScale_);
     if (parent_) {
         parent_->UpdateWorld();
-        world_ = parent_->world_ * m;
+        world_ = MultiplyAffine(parent_->world_, m);
         worldRotation_ = parent_->worldRotation_ * localRotation_;
         worldScale_ = parent_->worldScale_ * localScale_;
     } else {

@@ -126,7 +126,11 @@ PhysicsWorld::PhysicsWorld(Log& log) : log_(log) {
     filter_ = std::make_unique<PairFilter>();
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<Dispatcher>(config_.get());
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    {
+        auto dbvt = std::make_unique<btDbvtBroadphase>();
+        dbvt->m_deferedcollide = true;
+        broadphase_ = std::move(dbvt);
+    }
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
@@ -834,8 +838,13 @@ void PhysicsWorld::PushPoses() {
         // Riders went with their body; a transform whose change was taken back
         // by its own watcher (hasChanged cleared) stays where Bullet has it.
         if (!s.object || s.body || !t.hasChanged) continue;
-        s.object->setWorldTransform(FrameOf(t) * Offset(s.centre, s.scale));
-        world_->updateSingleAabb(s.object);
+        // Where it already stands (placed when it joined, after a move made
+        // before that) its bounds stay: moving a broadphase entry is costly.
+        const btTransform pose = FrameOf(t) * Offset(s.centre, s.scale);
+        if (!(pose == s.object->getWorldTransform())) {
+            s.object->setWorldTransform(pose);
+            world_->updateSingleAabb(s.object);
+        }
         seen_.push_back(&t);
     }
     moved_.clear();
