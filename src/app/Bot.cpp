@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <span>
 
 #include "collection/ChangeCharacter.h"
 #include "collection/CharacterFreeUnlockSystem.h"
@@ -52,15 +53,19 @@ bool WiredTo(const Button& b, const char* targetClass, const char* op) {
     return false;
 }
 
-Button* FindIn(const SceneObject& o, const char* targetClass, const char* op) {
-    if (!o.activeInHierarchy()) return nullptr;
+// Walks the active part of the tree under `o` (itself active) in order, keeping in found[k] the first
+// clickable button wired to ops[k] of a `targetClass`; stops once found[0] is known.
+bool FindIn(const SceneObject& o, const char* targetClass, std::span<const char* const> ops, std::span<Button*> found) {
     for (const auto& c : o.components())
-        if (auto* b = dynamic_cast<Button*>(c.get()))
-            if (!c->destroyedFlag() && b->isActiveAndEnabled() && b->interactable && WiredTo(*b, targetClass, op))
-                return b;
+        if (auto* b = dynamic_cast<Button*>(c.get()); b && !c->destroyedFlag() && b->isActiveAndEnabled() && b->interactable)
+            for (size_t k = 0; k < ops.size(); ++k)
+                if (!found[k] && WiredTo(*b, targetClass, ops[k])) {
+                    found[k] = b;
+                    if (k == 0) return true;
+                }
     for (const Transform* child : o.transform().children())
-        if (Button* b = FindIn(child->object(), targetClass, op)) return b;
-    return nullptr;
+        if (child->object().activeSelf() && FindIn(child->object(), targetClass, ops, found)) return true;
+    return false;
 }
 
 int Ends(Engine& engine) { return engine.journal().Count("win") + engine.journal().Count("loss"); }
@@ -218,9 +223,7 @@ void Bot::Leave(Engine& engine) {
             return;
         }
     }
-    Button* b = FindWired(engine, kController, "ReloadScene");
-    if (!b) b = FindWired(engine, kController, "RetryLevel");
-    if (b && b->Click()) {
+    if (Button* b = FindWired(engine, kController, "ReloadScene", "RetryLevel"); b && b->Click()) {
         leaveClicked_ = true;
         ++clicks_;
     }
@@ -243,9 +246,17 @@ Button* Bot::OfferedClaim() const {
 }
 
 Button* Bot::FindWired(Engine& engine, const char* targetClass, const char* op) {
+    return FindWired(engine, targetClass, op, nullptr);
+}
+
+Button* Bot::FindWired(Engine& engine, const char* targetClass, const char* op, const char* otherwise) {
+    const std::array<const char*, 2> ops{op, otherwise};
+    std::array<Button*, 2> found{};
+    const size_t asked = otherwise ? 2 : 1;
     for (const SceneObject* root : engine.activeScene().roots())
-        if (Button* b = FindIn(*root, targetClass, op)) return b;
-    return nullptr;
+        if (root->activeSelf() && FindIn(*root, targetClass, std::span(ops).first(asked), std::span(found).first(asked)))
+            break;
+    return found[0] ? found[0] : found[1];
 }
 
 // ---------------------------------------------------------------- power phase

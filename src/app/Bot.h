@@ -81,6 +81,8 @@ public:
     // The first active button in the active scene whose click is wired to
     // `op` of a component of class `targetClass`; nullptr when none.
     static Button* FindWired(Engine& engine, const char* targetClass, const char* op);
+    // As above for `op`, else the first wired to `otherwise` (when not null), in one walk.
+    static Button* FindWired(Engine& engine, const char* targetClass, const char* op, const char* otherwise);
 
 private:
     enum class Kind { Gate, Pickup, Obstacle, Enemy, Gem };
