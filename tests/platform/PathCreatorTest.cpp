@@ -3,7 +3,10 @@
 // roll upright, and rebuilding when the points or the object change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -209,6 +212,71 @@ TEST_F(PathCreatorTest, UnusableValuesAreToldOnceAndLeaveASoundPath) {
     ExpectNear(empty->GetPointAtDistance(7), {2, 3, 4});
     EXPECT_EQ(empty->GetClosestDistanceAlongPath({9, 9, 9}), 0);
     ExpectNear(empty->GetDirectionAtDistance(1), {0, 0, 1});
+}
+
+// The closest distance looks at every segment and keeps the first of equally near ones:
+// whatever it skips, it answers bit for bit as that look does.
+float ClosestBySegment(const VertexPath& path, const vec3& p) {
+    const std::vector<vec3>& v = path.vertices();
+    const std::vector<float>& d = path.distances();
+    float best = INFINITY, bestDistance = 0;
+    for (size_t i = 0; i + 1 < v.size(); ++i) {
+        vec3 a = v[i], ab = v[i + 1] - a;
+        float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.f, 1.f);
+        vec3 off = p - (a + t * ab);
+        float d2 = glm::dot(off, off);
+        if (d2 < best) {
+            best = d2;
+            bestDistance = d[i] + t * (d[i + 1] - d[i]);
+        }
+    }
+    return bestDistance;
+}
+
+TEST(VertexPathTest, TheClosestDistanceIsTheFirstNearestPointOfAllSegments) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::vector<vec3> points;
+        bool closed;
+        float spacing;
+    };
+    const Case cases[] = {
+        {"a winding track", {{0, 0, 0}, {3, 0, 20}, {-4, 1, 45}, {6, 0, 70}, {0, 2, 100}}, false, 0.1f},
+        // Its seam is met by the first and the last segment alike.
+        {"a closed loop", {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {0, 0, 10}}, true, 0.05f},
+        // Out and back along the same line: two segments equally near almost everywhere.
+        {"a path that doubles back", {{0, 0, 0}, {0, 0, 30}, {0, 0, 0.5f}}, false, 0.25f},
+        {"far from the origin", {{1e5f, 0, 1e5f}, {1e5f + 40, 0, 1e5f + 5}, {1e5f + 80, 3, 1e5f}}, false, 0.1f},
+        {"a single segment", {{0, 0, 0}, {0, 0, 1}}, false, 5.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VertexPath path;
+        path.Build(c.points, c.closed, c.spacing);
+        ASSERT_GE(path.vertexCount(), 2u);
+        std::vector<vec3> queries = {path.vertices().front(), path.vertices().back(),
+                                     path.vertices()[path.vertexCount() / 2], vec3(inf, 0, 0), vec3(0, nan, 0),
+                                     vec3(-inf, inf, 0)};
+        const vec3 lo = path.vertices().front() - vec3(20), size = path.vertices().back() - lo + vec3(20);
+        uint32_t seed = 7;
+        auto unit = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return static_cast<float>(seed >> 8) / 16777216.f;
+        };
+        for (int i = 0; i < 400; ++i) queries.push_back(lo + vec3(unit(), unit(), unit()) * glm::abs(size));
+        // On and just beside every segment, where the nearest one is a close call.
+        const std::vector<vec3>& v = path.vertices();
+        for (size_t i = 0; i + 1 < v.size(); ++i) {
+            const vec3 mid = (v[i] + v[i + 1]) * 0.5f;
+            queries.insert(queries.end(), {mid, mid + vec3(0.03f, 0.01f, 0), v[i] + vec3(0, 0.02f, 0.01f)});
+        }
+        for (const vec3& q : queries) {
+            const float got = path.GetClosestDistanceAlongPath(q), want = ClosestBySegment(path, q);
+            EXPECT_EQ(std::bit_cast<uint32_t>(got), std::bit_cast<uint32_t>(want))
+                << FormatVector(q) << ": " << got << " instead of " << want;
+        }
+    }
 }
 
 TEST(VertexPathTest, ATinySpacingOnAHugePathIsWidenedToTheVertexCap) {

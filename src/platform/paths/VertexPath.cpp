@@ -60,6 +60,7 @@ void VertexPath::Build(std::span<const vec3> points, bool closed, float spacing)
         AddVertex(n == 1 ? clean_[0] : vec3(0));
         distances_.push_back(0);
         ComputeFrames();
+        BoxSegments();
         return;
     }
 
@@ -121,6 +122,27 @@ void VertexPath::Build(std::span<const vec3> points, bool closed, float spacing)
         distances_.push_back(static_cast<float>(along));
     }
     ComputeFrames();
+    BoxSegments();
+}
+
+void VertexPath::BoxSegments() {
+    boxes_.clear();
+    const size_t count = vertices_.size();
+    for (size_t first = 0; first + 1 < count; first += kBoxSegments) {
+        const size_t last = std::min(first + kBoxSegments, count - 1);  // the run's last vertex
+        Box box{vertices_[first], vertices_[first]};
+        for (size_t i = first + 1; i <= last; ++i) {
+            box.lo = glm::min(box.lo, vertices_[i]);
+            box.hi = glm::max(box.hi, vertices_[i]);
+        }
+        // A point on a segment, as the query computes it, may stray outside its ends'
+        // bounds by a rounding; the margin covers that many times over.
+        const vec3 big = glm::max(glm::abs(box.lo), glm::abs(box.hi));
+        const float margin = 1e-5f * (std::max({big.x, big.y, big.z}) + 1.f);
+        box.lo -= margin;
+        box.hi += margin;
+        boxes_.push_back(box);
+    }
 }
 
 void VertexPath::AddVertex(const vec3& v) {
@@ -212,14 +234,24 @@ float VertexPath::GetClosestDistanceAlongPath(const vec3& p) const {
     const size_t count = vertices_.size();
     if (count < 2) return 0;
     float best = INFINITY, bestDistance = 0;
-    for (size_t i = 0; i + 1 < count; ++i) {
-        vec3 a = vertices_[i], ab = vertices_[i + 1] - a;
-        float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.f, 1.f);
-        vec3 off = p - (a + t * ab);
-        float d2 = glm::dot(off, off);
-        if (d2 < best) {
-            best = d2;
-            bestDistance = distances_[i] + t * (distances_[i + 1] - distances_[i]);
+    for (size_t b = 0; b < boxes_.size(); ++b) {
+        // A run whose box is no nearer than the best point so far holds no nearer one
+        // (the squared distance is computed a little short to allow for rounding);
+        // a point that is not a number skips nothing.
+        const Box& box = boxes_[b];
+        const vec3 out = glm::max(glm::max(box.lo - p, p - box.hi), vec3(0));
+        const double reach = double(out.x) * out.x + double(out.y) * out.y + double(out.z) * out.z;
+        if (reach * (1 - 1e-5) >= best) continue;
+        const size_t end = std::min((b + 1) * kBoxSegments, count - 1);
+        for (size_t i = b * kBoxSegments; i < end; ++i) {
+            vec3 a = vertices_[i], ab = vertices_[i + 1] - a;
+            float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.f, 1.f);
+            vec3 off = p - (a + t * ab);
+            float d2 = glm::dot(off, off);
+            if (d2 < best) {
+                best = d2;
+                bestDistance = distances_[i] + t * (distances_[i + 1] - distances_[i]);
+            }
         }
     }
     return bestDistance;

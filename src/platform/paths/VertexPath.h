@@ -50,6 +50,9 @@ public:
     // Distance along the path of the point on the polyline closest to `p`.
     float GetClosestDistanceAlongPath(const vec3& p) const;
 
+    // Segments a box of the polyline holds (the last box may hold fewer).
+    static constexpr size_t kBoxSegments = 32;
+
 private:
     // Vertex index i and fraction t in [0, 1] towards vertex i + 1 of a mapped distance.
     struct Place {
@@ -59,11 +62,19 @@ private:
     Place Locate(float mapped) const;
     void AddVertex(const vec3& v);
     void ComputeFrames();
+    // Bounds each run of kBoxSegments segments, so that a closest-point query
+    // skips the runs that cannot hold a closer point.
+    void BoxSegments();
+    // A box around run of segments, a little larger than the vertices' bounds.
+    struct Box {
+        vec3 lo{0}, hi{0};
+    };
 
     std::vector<vec3> vertices_;
     std::vector<float> distances_;
     std::vector<vec3> tangents_;
     std::vector<vec3> normals_;
+    std::vector<Box> boxes_;  // boxes_[b] bounds segments [b * kBoxSegments, (b + 1) * kBoxSegments)
     std::vector<vec3> clean_;        // scratch: the points without repeats
     std::vector<float> arcEstimate_;  // scratch: rough length of each span
     bool closed_ = false;
