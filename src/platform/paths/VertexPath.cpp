@@ -233,15 +233,15 @@ quat VertexPath::GetRotationAtDistance(float d, EndOfPathInstruction end) const 
 float VertexPath::GetClosestDistanceAlongPath(const vec3& p) const {
     const size_t count = vertices_.size();
     if (count < 2) return 0;
-    float best = INFINITY, bestDistance = 0;
-    for (size_t b = 0; b < boxes_.size(); ++b) {
-        // A run whose box is no nearer than the best point so far holds no nearer one
-        // (the squared distance is computed a little short to allow for rounding);
-        // a point that is not a number skips nothing.
-        const Box& box = boxes_[b];
+    // The answer is the first segment of the least squared distance. A run of segments
+    // whose box lies farther than a distance some segment has holds no such segment, nor
+    // does one no nearer than the best before it. The squared distance to a box is taken a
+    // little short to allow for rounding; a point that is not a number skips nothing.
+    auto reach = [&](const Box& box) {
         const vec3 out = glm::max(glm::max(box.lo - p, p - box.hi), vec3(0));
-        const double reach = double(out.x) * out.x + double(out.y) * out.y + double(out.z) * out.z;
-        if (reach * (1 - 1e-5) >= best) continue;
+        return (double(out.x) * out.x + double(out.y) * out.y + double(out.z) * out.z) * (1 - 1e-5);
+    };
+    auto scan = [&](size_t b, float& best, float& bestDistance) {
         const size_t end = std::min((b + 1) * kBoxSegments, count - 1);
         for (size_t i = b * kBoxSegments; i < end; ++i) {
             vec3 a = vertices_[i], ab = vertices_[i + 1] - a;
@@ -253,6 +253,23 @@ float VertexPath::GetClosestDistanceAlongPath(const vec3& p) const {
                 bestDistance = distances_[i] + t * (distances_[i + 1] - distances_[i]);
             }
         }
+    };
+    // A distance some segment has: the least in the nearest box.
+    size_t nearest = boxes_.size();
+    double nearestReach = INFINITY;
+    for (size_t b = 0; b < boxes_.size(); ++b)
+        if (const double r = reach(boxes_[b]); r < nearestReach) {
+            nearestReach = r;
+            nearest = b;
+        }
+    float bound = INFINITY, unused = 0;
+    if (nearest < boxes_.size()) scan(nearest, bound, unused);
+
+    float best = INFINITY, bestDistance = 0;
+    for (size_t b = 0; b < boxes_.size(); ++b) {
+        const double r = reach(boxes_[b]);
+        if (r > bound || r >= best) continue;
+        scan(b, best, bestDistance);
     }
     return bestDistance;
 }
