@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <span>
+#include <typeinfo>
 
 #include "collection/ChangeCharacter.h"
 #include "collection/CharacterFreeUnlockSystem.h"
@@ -53,20 +54,53 @@ bool WiredTo(const Button& b, const char* targetClass, const char* op) {
     return false;
 }
 
-// Walks the active part of the tree under `o` (itself active) in order, keeping in found[k] the first
-// clickable button wired to ops[k] of a `targetClass`; stops once found[0] is known.
-bool FindIn(const SceneObject& o, const char* targetClass, std::span<const char* const> ops, std::span<Button*> found) {
-    for (const auto& c : o.components())
-        if (auto* b = dynamic_cast<Button*>(c.get()); b && !c->destroyedFlag() && b->isActiveAndEnabled() && b->interactable)
-            for (size_t k = 0; k < ops.size(); ++k)
-                if (!found[k] && WiredTo(*b, targetClass, ops[k])) {
-                    found[k] = b;
-                    if (k == 0) return true;
-                }
-    for (const Transform* child : o.transform().children())
-        if (child->object().activeSelf() && FindIn(child->object(), targetClass, ops, found)) return true;
-    return false;
-}
+// One look through the active part of a scene, in order, for the first clickable button
+// wired to each of `ops` of a `targetClass`. Which classes of component are buttons is
+// learnt once per class: a dynamic_cast costs more than all else the look does.
+class ButtonSearch {
+public:
+    ButtonSearch(const char* targetClass, std::span<const char* const> ops, std::span<Button*> found)
+        : targetClass_(targetClass), ops_(ops), found_(found) {}
+
+    // Looks under `o` (itself active); true once the first op's button is found.
+    bool In(const SceneObject& o) {
+        for (const auto& c : o.components())
+            if (Button* b = AsButton(*c); b && !c->destroyedFlag() && b->isActiveAndEnabled() && b->interactable)
+                for (size_t k = 0; k < ops_.size(); ++k)
+                    if (!found_[k] && WiredTo(*b, targetClass_, ops_[k])) {
+                        found_[k] = b;
+                        if (k == 0) return true;
+                    }
+        for (const Transform* child : o.transform().children())
+            if (child->object().activeSelf() && In(child->object())) return true;
+        return false;
+    }
+
+private:
+    static constexpr size_t kSlots = 64;  // a power of two; more classes than a scene has
+    struct Kind {
+        const std::type_info* type = nullptr;
+        bool button = false;
+    };
+    Button* AsButton(Component& c) {
+        const std::type_info* type = &typeid(c);
+        size_t slot = (reinterpret_cast<uintptr_t>(type) >> 4) & (kSlots - 1);
+        for (size_t probes = 0; probes < kSlots; ++probes, slot = (slot + 1) & (kSlots - 1)) {
+            Kind& k = kinds_[slot];
+            if (k.type == type) return k.button ? static_cast<Button*>(&c) : nullptr;
+            if (k.type) continue;
+            Button* b = dynamic_cast<Button*>(&c);
+            k = Kind{type, b != nullptr};
+            return b;
+        }
+        return dynamic_cast<Button*>(&c);  // every slot taken: ask the slow way
+    }
+
+    const char* targetClass_;
+    std::span<const char* const> ops_;
+    std::span<Button*> found_;
+    std::array<Kind, kSlots> kinds_{};
+};
 
 int Ends(Engine& engine) { return engine.journal().Count("win") + engine.journal().Count("loss"); }
 
@@ -253,9 +287,9 @@ Button* Bot::FindWired(Engine& engine, const char* targetClass, const char* op, 
     const std::array<const char*, 2> ops{op, otherwise};
     std::array<Button*, 2> found{};
     const size_t asked = otherwise ? 2 : 1;
+    ButtonSearch search(targetClass, std::span(ops).first(asked), std::span(found).first(asked));
     for (const SceneObject* root : engine.activeScene().roots())
-        if (root->activeSelf() && FindIn(*root, targetClass, std::span(ops).first(asked), std::span(found).first(asked)))
-            break;
+        if (root->activeSelf() && search.In(*root)) break;
     return found[0] ? found[0] : found[1];
 }
 
