@@ -261,8 +261,16 @@ void PhysicsWorld::Moved(Collider& c) {
 }
 
 namespace {
-// What an unused shape word of a Watch reads (its copy is 0 too).
-constexpr uint32_t kNoWord = 0;
+// Sixteen bytes compared in one go (vector registers on every target the
+// compilers know).
+using Block = uint8_t __attribute__((vector_size(16)));
+Block Load(const std::byte* at) {
+    Block b;
+    std::memcpy(&b, at, sizeof b);
+    return b;
+}
+// What a watch without shape fields reads (its copy and mask are zero too).
+alignas(16) constexpr std::byte kZeros[16] = {};
 }  // namespace
 
 void PhysicsWorld::Remember(Collider& c) {
@@ -272,43 +280,44 @@ void PhysicsWorld::Remember(Collider& c) {
     w.collider = &c;
     w.trigger = c.isTrigger;
     w.placed = true;
-    std::memcpy(w.copy, &c.center, sizeof(vec3));
-    const std::span<const std::byte> fields = c.ShapeFields();
     const auto* self = reinterpret_cast<const std::byte*>(&c);
-    const std::ptrdiff_t at = fields.data() - self;
-    const size_t words = fields.size() / 4;
-    const auto* none = reinterpret_cast<const std::byte*>(&kNoWord);
-    for (size_t k = 0; k < 4; ++k) w.shape[k] = none;
-    std::fill(w.copy + 3, w.copy + 7, 0u);
-    if (!fields.empty() && fields.size() <= 16 && fields.size() % 4 == 0 && at >= 0 && at % 4 == 0) {
-        for (size_t k = 0; k < words; ++k) {
-            w.shape[k] = fields.data() + 4 * k;
-            std::memcpy(w.copy + 3 + k, w.shape[k], 4);
-        }
+    // The centre lies well inside the collider, so the 4 bytes before it are
+    // the collider's too (they are masked out).
+    w.centre = reinterpret_cast<const std::byte*>(&c.center) + sizeof(vec3) - 16;
+    std::memcpy(w.centreCopy, w.centre, 16);
+    std::fill(std::begin(w.centreMask), std::end(w.centreMask) - sizeof(vec3), std::byte{0});
+    std::fill(std::end(w.centreMask) - sizeof(vec3), std::end(w.centreMask), std::byte{0xff});
+    const std::ptrdiff_t trigger = reinterpret_cast<const std::byte*>(&c.isTrigger) - w.centre;
+    const bool triggerInBlock = trigger >= 0 && trigger < 16 - static_cast<std::ptrdiff_t>(sizeof(vec3));
+    if (triggerInBlock) w.centreMask[trigger] = std::byte{0xff};
+    const std::span<const std::byte> fields = c.ShapeFields();
+    const std::ptrdiff_t end = fields.data() + fields.size() - self;
+    std::fill(std::begin(w.shapeMask), std::end(w.shapeMask), std::byte{0});
+    if (!fields.empty() && fields.size() <= 16 && fields.data() >= self && end >= 16) {
+        // The block ends with the fields; the bytes before them are masked out.
+        w.shape = fields.data() + fields.size() - 16;
+        std::fill(std::end(w.shapeMask) - fields.size(), std::end(w.shapeMask), std::byte{0xff});
         w.keyed = false;
         w.key = 0;
     } else {
+        w.shape = kZeros;
         w.keyed = true;
         w.key = c.ShapeKey();
     }
+    std::memcpy(w.shapeCopy, w.shape, 16);
+    w.slow = w.keyed || !triggerInBlock;
 }
 
 inline bool PhysicsWorld::Rewritten(const Watch& w) {
-    // Word by word and bit for bit (a NaN written by code equals itself), in
-    // one go without a branch per word (spelled out: the compiler keeps loops).
+    // Bit for bit (a NaN written by code equals itself), both blocks at once.
+    const Block diff = ((Load(w.centre) ^ Load(w.centreCopy)) & Load(w.centreMask)) |
+                       ((Load(w.shape) ^ Load(w.shapeCopy)) & Load(w.shapeMask));
+    uint64_t halves[2];
+    std::memcpy(halves, &diff, sizeof halves);
+    if ((halves[0] | halves[1]) != 0) return true;
+    if (!w.slow) return false;
     const Collider& c = *w.collider;
-    const auto word = [](const void* at) {
-        uint32_t v;
-        std::memcpy(&v, at, 4);
-        return v;
-    };
-    const auto* centre = reinterpret_cast<const std::byte*>(&c.center);
-    const uint32_t any = uint32_t(c.isTrigger != w.trigger) | (word(centre) ^ w.copy[0]) |
-                         (word(centre + 4) ^ w.copy[1]) | (word(centre + 8) ^ w.copy[2]) |
-                         (word(w.shape[0]) ^ w.copy[3]) | (word(w.shape[1]) ^ w.copy[4]) |
-                         (word(w.shape[2]) ^ w.copy[5]) | (word(w.shape[3]) ^ w.copy[6]);
-    if (any != 0) return true;
-    return w.keyed && c.ShapeKey() != w.key;
+    return c.isTrigger != w.trigger || (w.keyed && c.ShapeKey() != w.key);
 }
 
 void PhysicsWorld::PlaceStatic(btCollisionObject* o) {
@@ -740,17 +749,21 @@ void PhysicsWorld::SyncSettings() {
     // Code writes collider fields directly, whenever it likes, so every
     // collider's are compared with the copy last applied: a few bytes each,
     // the only look an idle collider costs.
+    // The colliders lie all over the heap: the ones a few places ahead are
+    // asked for early.
     constexpr size_t kAhead = 8;
-    for (size_t i = 0, n = watches_.size(); i < n; ++i) {
-        if (i + kAhead < n) {
-            // The colliders lie all over the heap: ask for the next ones early.
-            const Watch& next = watches_[i + kAhead];
-            __builtin_prefetch(&next.collider->center);
-            __builtin_prefetch(next.shape[0]);
-        }
-        const Watch& w = watches_[i];
+    const size_t n = watches_.size();
+    const auto look = [this](const Watch& w) {
         if (!w.placed || Rewritten(w)) changed_.push_back(w.collider);
+    };
+    const Watch* w = watches_.data();
+    const Watch* const end = w + n;
+    for (; n > kAhead && w < end - kAhead; ++w) {
+        __builtin_prefetch(w[kAhead].centre);
+        __builtin_prefetch(w[kAhead].shape);
+        look(*w);
     }
+    for (; w < end; ++w) look(*w);
     // A new world scale rebuilds the shape; only moved transforms can have one.
     for (size_t i = 0; i < moved_.size(); ++i) {
         Collider* c = moved_[i];

@@ -117,16 +117,22 @@ private:
     static Rigidbody* OwnerOf(const btCollisionObject* o);
     // The collider behind an object in the Bullet world; `index` picks a compound child.
     static Collider* ColliderOf(const btCollisionObject* o, int index);
-    // What the look at every step reads for one collider: where its shape
-    // fields are, and their copy as last applied.
+    // What the look at every step reads for one collider: two 16-byte blocks
+    // of it, one ending with its centre and one ending with its shape fields,
+    // each with a copy as last applied and a mask of the bytes that count.
     struct Watch {
         Collider* collider = nullptr;
-        const std::byte* shape[4] = {};  // the shape fields, word by word (unused words: a zero word)
-        uint64_t key = 0;                // ShapeKey, for shapes without ShapeFields
-        uint32_t copy[7] = {};           // the centre, then the shape words, as written
+        const std::byte* centre = nullptr;  // the 16 bytes that end with `center`
+        const std::byte* shape = nullptr;   // the 16 bytes that end with the shape fields (or a block of zeros)
+        alignas(16) std::byte centreCopy[16] = {};
+        alignas(16) std::byte centreMask[16] = {};  // the centre, and `isTrigger` when it lies in the block
+        alignas(16) std::byte shapeCopy[16] = {};
+        alignas(16) std::byte shapeMask[16] = {};
+        uint64_t key = 0;                   // ShapeKey, for shapes without ShapeFields
         bool trigger = false;
-        bool keyed = false;              // fingerprinted by `key`
-        bool placed = false;             // has a shape (false: its body went with a destructor)
+        bool keyed = false;                 // fingerprinted by `key`
+        bool slow = false;                  // keyed, or `isTrigger` outside the centre block
+        bool placed = false;                // has a shape (false: its body went with a destructor)
     };
     // Keeps a copy of the fields that shape the collider, as code wrote them.
     void Remember(Collider& c);
