@@ -48,16 +48,31 @@ void BM_MeadowFrame(benchmark::State& state) {
     Meadow meadow(static_cast<int>(state.range(0)));
     long long allocations = 0;
     long long quiet = 0, quietAllocating = 0;
+    // Frames from the second second of an attempt on: past the first steps of
+    // every new object (its Start, its broadphase entry settling).
+    constexpr int kSettled = 60;
+    int lastLoads = -1, sinceLoad = 0;
+    double settledTime = 0;
+    long long settled = 0;
     for (auto _ : state) {
         meadow.Steer();
         Engine& engine = meadow.engine();
         const size_t objects = engine.activeScene().objectCount();
         const size_t entries = engine.journal().recorded();
         const int loads = engine.sceneLoadCount();
+        if (loads != lastLoads) {
+            lastLoads = loads;
+            sinceLoad = 0;
+        }
         const long long before = AllocationCount();
         const auto t0 = Clock::now();
         engine.Frame(kFrame);
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
+        const double took = std::chrono::duration<double>(Clock::now() - t0).count();
+        state.SetIterationTime(took);
+        if (++sinceLoad > kSettled) {
+            settledTime += took;
+            ++settled;
+        }
         const long long made = AllocationCount() - before;
         allocations += made;
         // Quiet: nothing spawned or destroyed, no scene load, and nothing journaled (every
@@ -77,6 +92,8 @@ void BM_MeadowFrame(benchmark::State& state) {
         quiet ? static_cast<double>(quietAllocating) / static_cast<double>(quiet) : 0.0;
     state.counters["trackObjects"] = static_cast<double>(meadow.trackObjects());
     state.counters["colliders"] = static_cast<double>(PhysicsWorld::Of(meadow.engine()).colliderCount());
+    // The mean frame once an attempt has settled, in microseconds.
+    state.counters["settledUs"] = settled ? settledTime / static_cast<double>(settled) * 1e6 : 0.0;
 }
 BENCHMARK(BM_MeadowFrame)->Arg(1)->Arg(10)->Arg(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
