@@ -14,6 +14,9 @@ namespace gr {
 GR_ENUM(Canvas::RenderMode, {{Canvas::RenderMode::ScreenSpace, "ScreenSpace"},
                              {Canvas::RenderMode::WorldSpace, "WorldSpace"}})
 
+Canvas::Canvas(const Canvas& other)
+    : Component(other), renderMode(other.renderMode), sortingOrder(other.sortingOrder) {}
+
 void Canvas::Describe(TypeBuilder<Canvas>& t) {
     t.Field("renderMode", &Canvas::renderMode).Field("sortingOrder", &Canvas::sortingOrder);
 }
@@ -52,11 +55,39 @@ glm::mat4 Canvas::canvasToWorld() const {
 }
 
 void Canvas::OnEnable() {
+    transform().AddWatch(watch_);
+    LayoutChanged();
     PlaceSelf();
-    engine().AddLateSystem(this, [this] { Layout(); });
+    engine().AddLateSystem(this, [this] { LateLayout(); });
 }
 
 void Canvas::OnDisable() { engine().RemoveLateSystem(this); }
+
+void Canvas::OnDestroy() {
+    if (Transform* t = watch_.watched()) t->RemoveWatch(watch_);
+    for (Ref<RectTransform>& r : moved_)
+        if (RectTransform* rect = r.get()) rect->queuedMove_ = false;
+    moved_.clear();
+}
+
+void Canvas::LayoutChanged() {
+    if (!layingOut_) layoutDue_ = true;
+}
+
+void Canvas::LayoutChangedAt(const Transform& at) {
+    Canvas* root = nullptr;
+    for (const Transform* t = &at; t; t = t->parent())
+        if (Canvas* c = t->object().GetComponent<Canvas>()) root = c;
+    if (root) root->LayoutChanged();
+}
+
+void Canvas::Watch::Moved() {
+    if (owner_.renderMode == RenderMode::ScreenSpace || owner_.transform().parent() != owner_.seen_.parent) {
+        owner_.LayoutChanged();
+        // Under a new parent the canvas may be placed by an outer one now.
+        LayoutChangedAt(owner_.transform());
+    }
+}
 
 void Canvas::PlaceSelf() {
     if (renderMode != RenderMode::ScreenSpace || !isRoot() || !hasEngine()) return;
@@ -72,9 +103,105 @@ void Canvas::PlaceSelf() {
 }
 
 void Canvas::Layout() {
-    if (!isRoot() || !object().activeInHierarchy()) return;
+    layoutDue_ = false;
+    for (Ref<RectTransform>& r : moved_)
+        if (RectTransform* rect = r.get()) rect->queuedMove_ = false;
+    moved_.clear();
+    placed_.clear();
+    seen_ = SeeNow();
+    if (RectTransform* own = object().GetComponent<RectTransform>()) own->NoteLaidOut(this);
+    if (!seen_.root || !object().activeInHierarchy()) return;
+    layingOut_ = true;
     PlaceSelf();
-    LayoutChildren(object(), localRect());
+    const bool again = LayoutChildren(object(), localRect(), false);
+    layingOut_ = false;
+    for (Placed& p : placed_) {
+        p.rect->NoteLaidOut(this);
+        if (HorizontalLayout* layout = p.layout.get()) layout->NoteLaidOut();
+    }
+    // A width fitted to content that may follow it can come out differently at
+    // the next pass: one more.
+    if (again) layoutDue_ = true;
+}
+
+void Canvas::LateLayout() {
+    if (layoutDue_ || SeesChange())
+        Layout();
+    else if (!moved_.empty())
+        PlaceMoved();
+}
+
+void Canvas::QueueMove(RectTransform& rect) {
+    if (layingOut_ || layoutDue_) return;
+    Queue(rect);
+}
+
+void Canvas::Queue(RectTransform& rect) {
+    if (rect.queuedMove_) return;
+    rect.queuedMove_ = true;
+    moved_.push_back(Ref<RectTransform>(&rect));
+}
+
+void Canvas::PlaceMoved() {
+    // What a whole pass would do when only these moved: nothing else changes.
+    layingOut_ = true;
+    size_t kept = 0;
+    for (size_t i = 0; i < moved_.size(); ++i) {
+        RectTransform* rect = moved_[i].get();
+        if (!rect) continue;
+        const bool again = rect->PlaceBelowCanvas(rect->placedIn_, false);
+        rect->NoteLaidOut(this);
+        // Placed again next frame, as a further pass would.
+        if (again)
+            moved_[kept++] = moved_[i];
+        else
+            rect->queuedMove_ = false;
+    }
+    moved_.resize(kept);
+    layingOut_ = false;
+}
+
+Canvas::Seen Canvas::SeeNow() const {
+    Seen now;
+    now.root = isRoot();
+    now.renderMode = renderMode;
+    now.screen = hasEngine() ? engine().screenSize() : EngineConfig{}.screenSize;
+    now.parent = transform().parent();
+    const SceneObject& o = object();
+    if (CanvasScaler* scaler = o.GetComponent<CanvasScaler>()) {
+        now.scaler = Ref<CanvasScaler>(scaler);
+        now.scalerEnabled = scaler->enabled();
+        now.referenceResolution = scaler->referenceResolution;
+        now.screenMatchMode = scaler->screenMatchMode;
+        now.matchWidthOrHeight = scaler->matchWidthOrHeight;
+    }
+    now.rect = Ref<RectTransform>(o.GetComponent<RectTransform>());
+    return now;
+}
+
+bool Canvas::SeesChange() const {
+    // A scaler or rectangle added to the canvas's object, or one switched on or
+    // off, tells the canvas; those it saw are looked at here.
+    const Seen& was = seen_;
+    const vec2 screen = hasEngine() ? engine().screenSize() : EngineConfig{}.screenSize;
+    if (renderMode != was.renderMode || screen != was.screen || transform().parent() != was.parent ||
+        isRoot() != was.root)
+        return true;
+    if (was.scaler.raw()) {
+        const CanvasScaler* scaler = was.scaler.get();
+        if (!scaler || scaler->enabled() != was.scalerEnabled ||
+            scaler->referenceResolution != was.referenceResolution || scaler->screenMatchMode != was.screenMatchMode ||
+            scaler->matchWidthOrHeight != was.matchWidthOrHeight)
+            return true;
+    }
+    if (was.rect.raw() && (!was.rect || was.rect->ChangedSinceLayout())) return true;
+    if (!was.root) return false;
+    for (const Placed& p : placed_) {
+        const RectTransform* rect = p.rect.get();
+        if (!rect || rect->ChangedSinceLayout()) return true;
+        if (p.layout.raw() && (!p.layout || p.layout->ChangedSinceLayout())) return true;
+    }
+    return false;
 }
 
 namespace {
@@ -94,7 +221,8 @@ void LayoutParts(const SceneObject& o, RectTransform*& rect, HorizontalLayout*& 
 }
 }  // namespace
 
-void Canvas::LayoutChildren(SceneObject& o, const Rect& rect) {
+bool Canvas::LayoutChildren(SceneObject& o, const Rect& rect, bool inRow) {
+    bool again = false;
     // Parents before children: a child's rectangle lies in its parent's.
     for (Transform* ct : o.transform().children()) {
         SceneObject& c = ct->object();
@@ -104,14 +232,17 @@ void Canvas::LayoutChildren(SceneObject& o, const Rect& rect) {
         LayoutParts(c, rt, layout);
         Rect childRect{};
         if (rt) {
+            placed_.push_back({Ref<RectTransform>(rt), Ref<HorizontalLayout>(layout)});
             if (layout && !layout->enabled()) layout = nullptr;
-            if (layout) layout->FitSelf(*rt, rect);
-            rt->PlaceBelowCanvas(rect);
+            if (layout && layout->FitSelf(*rt, rect)) again = true;
+            // A move taken up is placed once more at the next step 7, on its own.
+            if (rt->PlaceBelowCanvas(rect, inRow)) Queue(*rt);
             childRect = rt->LocalRectIn(rect);
             if (layout) layout->PlaceChildren(childRect);
         }
-        LayoutChildren(c, childRect);
+        if (LayoutChildren(c, childRect, rt && layout)) again = true;
     }
+    return again;
 }
 
 }  // namespace gr

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/content/FieldCodec.h"
+#include "platform/ui/Canvas.h"
 
 namespace gr {
 
@@ -16,6 +17,11 @@ void CanvasScaler::Describe(TypeBuilder<CanvasScaler>& t) {
         .Field("screenMatchMode", &CanvasScaler::screenMatchMode)
         .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
 }
+
+// Switched on or off, it changes the canvas's scale: the canvas lays out again.
+void CanvasScaler::OnEnable() { Canvas::LayoutChangedAt(transform()); }
+
+void CanvasScaler::OnDisable() { Canvas::LayoutChangedAt(transform()); }
 
 float CanvasScaler::ScaleFactor(vec2 screen) const {
     const vec2 ref = referenceResolution;

@@ -35,6 +35,9 @@ public:
     // The scale factor for a screen of `screen` pixels (1 for an empty or odd
     // reference resolution or screen).
     float ScaleFactor(vec2 screen) const;
+
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace gr

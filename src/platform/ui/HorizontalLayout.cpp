@@ -2,6 +2,7 @@
 
 #include "platform/content/FieldCodec.h"
 #include "platform/core/SceneObject.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 
 namespace gr {
@@ -27,11 +28,13 @@ float HorizontalLayout::ContentWidth(const Rect& ownRect) const {
     return width;
 }
 
-void HorizontalLayout::FitSelf(RectTransform& own, const Rect& parentRect) {
-    if (!fitWidth) return;
+bool HorizontalLayout::FitSelf(RectTransform& own, const Rect& parentRect) {
+    if (!fitWidth) return false;
     float width = ContentWidth(own.LocalRectIn(parentRect));
     float span = (own.anchorMax.x - own.anchorMin.x) * parentRect.size().x;
-    if (own.sizeDelta.x != width - span) own.sizeDelta.x = width - span;
+    if (own.sizeDelta.x == width - span) return false;
+    own.sizeDelta.x = width - span;
+    return true;
 }
 
 void HorizontalLayout::PlaceChildren(const Rect& ownRect) {
@@ -48,6 +51,23 @@ void HorizontalLayout::PlaceChildren(const Rect& ownRect) {
         rt->SetAnchoredPosition(vec2(x, rt->anchoredPosition.y));
         left += width + spacing;
     }
+}
+
+void HorizontalLayout::OnEnable() { Canvas::LayoutChangedAt(transform()); }
+
+void HorizontalLayout::OnDisable() { Canvas::LayoutChangedAt(transform()); }
+
+void HorizontalLayout::NoteLaidOut() {
+    laidSpacing_ = spacing;
+    laidPaddingLeft_ = paddingLeft;
+    laidPaddingRight_ = paddingRight;
+    laidFitWidth_ = fitWidth;
+    laidEnabled_ = enabled();
+}
+
+bool HorizontalLayout::ChangedSinceLayout() const {
+    return laidSpacing_ != spacing || laidPaddingLeft_ != paddingLeft || laidPaddingRight_ != paddingRight ||
+           laidFitWidth_ != fitWidth || laidEnabled_ != enabled();
 }
 
 }  // namespace gr

@@ -2,8 +2,9 @@
 // Lays out the active children of its object left to right by their widths,
 // `spacing` apart, starting `paddingLeft` from the left edge of its own
 // rectangle; with fitWidth its own width becomes the content width (paddings
-// included). Runs within the canvas layout of every frame (step 7); children's
-// vertical placement stays their own.
+// included). Runs within the canvas layout (step 7 of a frame in which
+// something the canvas lays out changed); children's vertical placement stays
+// their own.
 #include "platform/core/Component.h"
 
 namespace gr {
@@ -26,10 +27,23 @@ public:
     // Content width: paddings, children's widths and the spacing between
     // them, for an own rectangle `ownRect`.
     float ContentWidth(const Rect& ownRect) const;
-    // Fits the own width (with fitWidth) inside the parent's rectangle.
-    void FitSelf(RectTransform& own, const Rect& parentRect);
+    // Fits the own width (with fitWidth) inside the parent's rectangle; whether it changed.
+    bool FitSelf(RectTransform& own, const Rect& parentRect);
     // Places the active children inside the own rectangle `ownRect`.
     void PlaceChildren(const Rect& ownRect);
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class Canvas;
+    // Keeps the settings as the canvas's layout pass leaves them.
+    void NoteLaidOut();
+    // Whether a setting or the enabled state differs from what the last layout pass saw.
+    bool ChangedSinceLayout() const;
+
+    float laidSpacing_ = 0, laidPaddingLeft_ = 0, laidPaddingRight_ = 0;
+    bool laidFitWidth_ = true, laidEnabled_ = true;
 };
 
 }  // namespace gr

@@ -1,5 +1,6 @@
 #include "platform/ui/RectTransform.h"
 
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/camera/Camera.h"
@@ -83,13 +84,17 @@ void RectTransform::SetSize(vec2 s) {
     sizeDelta = s - span;
 }
 
+// The setters that make the anchored values win tell the canvas even when the
+// value stays: the next placement has to see them before any later move.
 void RectTransform::SetPivot(vec2 p) {
     pivot = p;
+    if (!dirty_) LayoutChanged();
     dirty_ = true;
 }
 
 void RectTransform::SetAnchoredPosition(vec2 p) {
     anchoredPosition = p;
+    if (!dirty_) LayoutChanged();
     dirty_ = true;
 }
 
@@ -98,7 +103,66 @@ void RectTransform::SetSizeDelta(vec2 d) { sizeDelta = d; }
 void RectTransform::SetAnchors(vec2 min, vec2 max) {
     anchorMin = min;
     anchorMax = max;
+    if (!dirty_) LayoutChanged();
     dirty_ = true;
+}
+
+void RectTransform::OnEnable() {
+    transform().AddWatch(watch_);
+    LayoutChanged();
+}
+
+void RectTransform::OnDisable() { LayoutChanged(); }
+
+void RectTransform::OnDestroy() {
+    LayoutChanged();
+    if (Transform* t = watch_.watched()) t->RemoveWatch(watch_);
+}
+
+void RectTransform::LayoutChanged() {
+    Canvas* by = laidOutBy_.get();
+    // In the pass of the canvas that placed it: that pass places it anyway.
+    if (by && by->layingOut_) return;
+    if (by) by->LayoutChanged();
+    if (hasEngine()) Canvas::LayoutChangedAt(transform());
+}
+
+void RectTransform::Watch::Moved() {
+    Canvas* by = owner_.laidOutBy_.get();
+    if (by && by->layingOut_) return;  // the layout's own placing
+    const Transform& t = owner_.transform();
+    if (t.parent() != owner_.placedParent_) {
+        owner_.LayoutChanged();
+    } else if (vec2(t.localPosition()) != owner_.placedLocal_) {
+        // Moved by other code: only its own placement changes (sizes and the
+        // rectangles below it stay), unless a horizontal layout places it.
+        if (by && !owner_.placedInRow_)
+            by->QueueMove(owner_);
+        else
+            owner_.LayoutChanged();
+    } else if (owner_.RootCanvas() != by) {
+        // A parent was put under another: another canvas (or none) lays it out now.
+        owner_.LayoutChanged();
+    }
+}
+
+void RectTransform::NoteLaidOut(Canvas* by) {
+    if (laidOutBy_.get() != by) laidOutBy_ = Ref<Canvas>(by);
+    laid_[0] = anchorMin;
+    laid_[1] = anchorMax;
+    laid_[2] = pivot;
+    laid_[3] = sizeDelta;
+    laid_[4] = anchoredPosition;
+}
+
+namespace {
+// Bit for bit, so that a field that is not a number compares equal to itself.
+bool Same(const vec2& a, const vec2& b) { return std::memcmp(&a, &b, sizeof(vec2)) == 0; }
+}  // namespace
+
+bool RectTransform::ChangedSinceLayout() const {
+    return !Same(laid_[0], anchorMin) || !Same(laid_[1], anchorMax) || !Same(laid_[2], pivot) ||
+           !Same(laid_[3], sizeDelta) || !Same(laid_[4], anchoredPosition);
 }
 
 vec2 RectTransform::AnchorReference(const Rect& parentRect) const {
@@ -115,24 +179,31 @@ vec2 RectTransform::CurrentLocal(const Rect& parentRect) const {
 
 void RectTransform::Place(const Rect& parentRect) {
     if (OwnRootCanvas()) return;  // the canvas places itself
-    PlaceBelowCanvas(parentRect);
+    PlaceBelowCanvas(parentRect, false);
+    LayoutChanged();  // the canvas's next pass places it in its own rectangle again
 }
 
-void RectTransform::PlaceBelowCanvas(const Rect& parentRect) {
+bool RectTransform::PlaceBelowCanvas(const Rect& parentRect, bool inRow) {
+    Transform& t = transform();
+    if (!watch_.watched()) t.AddWatch(watch_);
+    placedParent_ = t.parent();
+    placedIn_ = parentRect;
+    placedInRow_ = inRow;
     vec2 ref = AnchorReference(parentRect);
-    vec3 local = transform().localPosition();
+    vec3 local = t.localPosition();
     vec2 current(local);
     if (placed_ && !dirty_ && current != placedLocal_) {
         // Moved by other code since the last placement: the move stands.
         anchoredPosition = current - ref;
         placedLocal_ = current;
-        return;
+        return true;
     }
     vec2 target = ref + anchoredPosition;
-    if (target != current) transform().SetLocalPosition(vec3(target, local.z));
-    placedLocal_ = target;
+    placedLocal_ = target;  // before the write, so that the watch knows it for the layout's own
     placed_ = true;
     dirty_ = false;
+    if (target != current) t.SetLocalPosition(vec3(target, local.z));
+    return false;
 }
 
 glm::mat4 RectTransform::LayoutToWorld() const {

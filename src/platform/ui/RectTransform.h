@@ -9,15 +9,17 @@
 // RectTransform's, or the canvas's (for a screen-space canvas: the screen,
 // origin bottom-left, so world positions under it are screen pixels).
 //
-// The canvas places its objects in the late step of every frame (step 7).
-// Placement writes the transform's local x and y from the anchored position,
-// except when the transform was moved by other code since the last placement
+// The canvas places its objects in the late step (step 7) of a frame in which
+// something it lays out changed (see Canvas). Placement writes the transform's
+// local x and y from the anchored position, except when the transform was moved by other code since the last placement
 // (a gem image tweened in pixels): then the anchored position is taken from
 // the transform instead, so layout never fights explicit positions. The
 // setters below make the anchored values win over such a move in the same
 // frame. screenRect() computes the current rectangle on demand.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/core/TransformWatch.h"
 
 namespace gr {
 
@@ -87,16 +89,48 @@ public:
     // The outermost canvas at or above this object, nullptr when none.
     const Canvas* RootCanvas() const;
 
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
 private:
     friend class Canvas;
-    // Place for an object below a root canvas (so never one itself): the canvas's layout pass.
-    void PlaceBelowCanvas(const Rect& parentRect);
+    // Tells the canvas that last placed this object and the one above it now
+    // that their layout has to run again.
+    void LayoutChanged();
+    // Place for an object below a root canvas (so never one itself): the canvas's
+    // layout pass. `inRow` when a horizontal layout places it. Whether it took up
+    // a move of the transform (the next placement may land a rounding off it).
+    bool PlaceBelowCanvas(const Rect& parentRect, bool inRow);
     // Local x and y the object stands on now (placement pending included).
     vec2 CurrentLocal(const Rect& parentRect) const;
+    // Keeps the fields as the canvas's layout pass `by` leaves them.
+    void NoteLaidOut(Canvas* by);
+    // Whether a field differs from what the last layout pass left.
+    bool ChangedSinceLayout() const;
+
+    // Hears moves of the own transform and of its parents.
+    class Watch final : public TransformWatch {
+    public:
+        explicit Watch(RectTransform& owner) : owner_(owner) {}
+        // Moved by other code or put under another parent: the layout runs again.
+        void Moved() override;
+
+    private:
+        RectTransform& owner_;
+    };
 
     bool placed_ = false;     // placed at least once (or cloned from a placed original)
     bool dirty_ = false;      // anchored values set through a setter since the last placement
     vec2 placedLocal_{0, 0};  // local x and y written (or seen) at the last placement
+    const Transform* placedParent_ = nullptr;  // the parent at the last placement
+    Rect placedIn_;                            // the parent's rectangle at the last placement
+    bool placedInRow_ = false;                 // a horizontal layout placed it last
+    bool queuedMove_ = false;                  // waits for a placement of its own (see Canvas)
+    Watch watch_{*this};                       // on the own transform once enabled or placed
+    Ref<Canvas> laidOutBy_;                    // the canvas whose pass placed it last
+    // The fields as the last layout pass left them, in declaration order.
+    vec2 laid_[5] = {vec2(0), vec2(0), vec2(0), vec2(0), vec2(0)};
 };
 
 }  // namespace gr
