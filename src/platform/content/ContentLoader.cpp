@@ -1,6 +1,7 @@
 #include "platform/content/ContentLoader.h"
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -54,6 +55,18 @@ struct ContentLoader::Target {
     Scene* scene = nullptr;
     Template* tmpl = nullptr;
     std::vector<SceneBinding>* bindings = nullptr;  // the template's, while one is built
+    // The object paths of this build, kept for the messages of the second pass (a deque: an
+    // entry stays where it is while more are added).
+    std::deque<std::string> paths;
+    // Keeps the parts joined ("Level1", "/", "Runner") as the path of an object of this build.
+    const std::string& KeepPath(std::initializer_list<std::string_view> parts) {
+        size_t size = 0;
+        for (std::string_view part : parts) size += part.size();
+        std::string& p = paths.emplace_back();
+        p.reserve(size);
+        for (std::string_view part : parts) p.append(part);
+        return p;
+    }
     SceneObject* Create(const std::string& name, Transform* parent) const {
         if (scene) return scene->CreateObject(name, parent);
         return tmpl->CreateObject(name, parent);
@@ -66,7 +79,7 @@ struct ContentLoader::Pending {
     const TypeInfo* info;
     const json* fields;
     bool componentEntry;  // a "components" entry (its "type" and "enabled" are not fields)
-    std::string objectPath;  // of the component's object, for messages
+    const std::string* objectPath;  // of the component's object, for messages (kept by the Target)
     // A template's scene binding read in a scene: the copy of the object its template paths
     // start from, and the name they give it.
     SceneObject* instanceRoot = nullptr;
@@ -99,13 +112,12 @@ std::string FieldNames(const TypeInfo& info) {
     return names.empty() ? "none" : names;
 }
 
-void CheckKeys(const json& j, std::initializer_list<const char*> allowed, LoadContext& ctx, const char* what) {
+void CheckKeys(const json& j, std::initializer_list<std::string_view> allowed, LoadContext& ctx, const char* what) {
     for (auto it = j.begin(); it != j.end(); ++it) {
-        bool ok = false;
-        for (const char* a : allowed) ok = ok || it.key() == a;
-        if (ok) continue;
+        const std::string_view key = it.key();
+        if (std::find(allowed.begin(), allowed.end(), key) != allowed.end()) continue;
         std::string list;
-        for (const char* a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
+        for (std::string_view a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
         ctx.SetField(it.key());
         ctx.Fail(std::string("unknown key in ") + what + " (keys: " + list + ")");
     }
@@ -124,22 +136,30 @@ ContentLoader::ContentLoader(Engine& engine, const Registry& registry, std::stri
 
 // ---------------------------------------------------------------- files
 
-std::string ContentLoader::Normalize(const std::string& path, const LoadContext* from) const {
-    std::string p = path;
-    while (p.rfind("./", 0) == 0) p = p.substr(2);
-    bool ok = !p.empty() && p[0] != '/' && p.find('\\') == std::string::npos && p.size() > 5 &&
-              p.compare(p.size() - 5, 5, ".json") == 0;
-    for (size_t start = 0; ok && start <= p.size();) {
-        size_t slash = p.find('/', start);
-        std::string part = p.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        if (part.empty() || part == "." || part == "..") ok = false;
-        if (slash == std::string::npos) break;
+namespace {
+// Whether `p` is a content path as it stands: a .json file below the content folder, its parts
+// neither empty nor "." or "..".
+bool IsContentPath(std::string_view p) {
+    if (p.empty() || p[0] == '/' || p.find('\\') != std::string_view::npos || p.size() <= 5 || !p.ends_with(".json"))
+        return false;
+    for (size_t start = 0; start <= p.size();) {
+        const size_t slash = p.find('/', start);
+        const std::string_view part = p.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (slash == std::string_view::npos) break;
         start = slash + 1;
     }
-    if (!ok)
+    return true;
+}
+}  // namespace
+
+std::string ContentLoader::Normalize(const std::string& path, const LoadContext* from) const {
+    std::string_view p = path;
+    while (p.starts_with("./")) p.remove_prefix(2);
+    if (!IsContentPath(p))
         FailAt(from, path,
                "\"" + path + "\" is not a content path (a .json file under the content folder, like \"templates/gem.json\")");
-    return p;
+    return std::string(p);
 }
 
 json ContentLoader::ReadFile(const std::string& path, const LoadContext* from) const {
@@ -160,14 +180,15 @@ json ContentLoader::ReadFile(const std::string& path, const LoadContext* from) c
 
 void ContentLoader::CopyInto(const SceneObject& src, SceneObject& dst, int depth, Target& target, RemapContext& map,
                              const LoadContext& ctx) const {
-    dst.SetName(src.name());
-    dst.SetTag(src.tag());
+    if (dst.name() != src.name()) dst.SetName(src.name());
+    if (dst.tag() != src.tag()) dst.SetTag(src.tag());
     dst.SetLayer(src.layer());
     dst.SetActive(src.activeSelf());
     dst.transform().SetLocalPosition(src.transform().localPosition());
     dst.transform().SetLocalRotation(src.transform().localRotation());
     dst.transform().SetLocalScale(src.transform().localScale());
     map.objects[&src] = &dst;
+    dst.ReserveComponents(dst.components().size() + src.components().size());
     for (auto& c : src.components()) {
         if (c->destroyedFlag()) continue;
         Component* copy = dst.Attach(c->Clone());
@@ -230,7 +251,7 @@ SceneObject* ContentLoader::BuildObject(const json& j, Target& target, const Pla
     const std::string& name = nameIt->get_ref<const std::string&>();
     if (name.find('/') != std::string::npos) ctx.Fail("object name \"" + name + "\" contains '/'");
     // Each object's path is its parent's and its name: building a tree costs its size, not size x depth.
-    const std::string path = at.parent ? at.parentPath + "/" + name : name;
+    const std::string& path = at.parent ? target.KeepPath({at.parentPath, "/", name}) : target.KeepPath({name});
     Transform* parent = at.parent;
     SceneObject* existing = at.existing;
 
@@ -241,7 +262,10 @@ SceneObject* ContentLoader::BuildObject(const json& j, Target& target, const Pla
         ctx.SetObjectPath(path);
         ctx.SetField("instance");
         if (at.changes) ctx.Fail("\"" + name + "\" changes a child the template gave; it cannot be an instance itself");
-        std::string file = codec::ReadPath(j["instance"], ctx, "a template path");
+        const json& instance = *j.find("instance");
+        std::string read;
+        const std::string& file =
+            instance.is_string() ? instance.get_ref<const std::string&>() : (read = codec::ReadPath(instance, ctx, "a template path"));
         if (file.empty()) ctx.Fail("a template instance needs a template path");
         TemplateRef t = ctx.LoadTemplate(file);
         o = existing ? existing : target.Create(name, parent);
@@ -275,7 +299,7 @@ SceneObject* ContentLoader::BuildObject(const json& j, Target& target, const Pla
         if (!it->is_array()) ctx.FailType("a list of components", *it);
         for (size_t i = 0; i < it->size(); ++i) {
             const json& c = (*it)[i];
-            ctx.SetField("components[" + std::to_string(i) + "]");
+            ctx.SetFieldItem("components", i);
             if (!c.is_object()) ctx.FailType("a component {\"type\": ...}", c);
             auto type = c.find("type");
             if (type == c.end() || !type->is_string()) ctx.Fail("a component needs a \"type\" (its class name)");
@@ -285,20 +309,20 @@ SceneObject* ContentLoader::BuildObject(const json& j, Target& target, const Pla
             if (info->kind != TypeInfo::Kind::Component) ctx.Fail("\"" + cls + "\" is not a component class");
             std::unique_ptr<Component> comp = info->createComponent();
             if (auto en = c.find("enabled"); en != c.end()) {
-                ctx.SetField(cls + ".enabled");
+                ctx.SetFieldJoined({cls, ".enabled"});
                 bool enabled = true;
                 Codec<bool>::Read(enabled, *en, ctx);
                 comp->SetEnabled(enabled);
             }
             Component* raw = o->Attach(std::move(comp));
-            pending.push_back({raw, info, &c, true, path, nullptr, "", nullptr});
+            pending.push_back({raw, info, &c, true, &path, nullptr, "", nullptr});
         }
     }
     if (auto it = j.find("set"); it != j.end()) {
         ctx.SetField("set");
         if (!it->is_object()) ctx.FailType("{\"ClassName\": {<field>: <value>}}", *it);
         for (auto s = it->begin(); s != it->end(); ++s) {
-            ctx.SetField("set." + s.key());
+            ctx.SetFieldJoined({"set.", s.key()});
             const TypeInfo* info = registry_.Find(s.key());
             if (!info || info->kind != TypeInfo::Kind::Component)
                 ctx.Fail("unknown component class \"" + s.key() + "\"");
@@ -306,7 +330,7 @@ SceneObject* ContentLoader::BuildObject(const json& j, Target& target, const Pla
             if (!c) ctx.Fail(std::string(isInstance ? "the instance" : "the template's child") + " has no " + s.key() +
                              " component");
             if (!s.value().is_object()) ctx.FailType("an object of fields", s.value());
-            pending.push_back({c, info, &s.value(), false, path, nullptr, "", nullptr});
+            pending.push_back({c, info, &s.value(), false, &path, nullptr, "", nullptr});
         }
     }
     if (auto it = j.find("children"); it != j.end()) {
@@ -317,7 +341,7 @@ SceneObject* ContentLoader::BuildObject(const json& j, Target& target, const Pla
         const std::vector<Transform*> copied = mayChange ? o->transform().children() : std::vector<Transform*>();
         for (size_t i = 0; i < it->size(); ++i) {
             ctx.SetObjectPath(path);
-            ctx.SetField("children[" + std::to_string(i) + "]");
+            ctx.SetFieldItem("children", i);
             if (at.depth >= kMaxObjectDepth) FailTooDeep(ctx, "objects nest");
             const json& child = (*it)[i];
             SceneObject* changed = nullptr;
@@ -336,11 +360,11 @@ SceneObject* ContentLoader::BuildObject(const json& j, Target& target, const Pla
 }
 
 void ContentLoader::ReadFields(const Pending& p, Target& target, LoadContext& ctx) const {
-    ctx.SetObjectPath(p.objectPath);
+    ctx.SetObjectPath(*p.objectPath);
     if (p.instanceRoot) ctx.SetInstanceRoot(p.instanceRoot, p.instanceRootName);
     for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
         if (p.componentEntry && (it.key() == "type" || it.key() == "enabled")) continue;
-        ctx.SetField(p.info->name + "." + it.key());
+        ctx.SetFieldJoined({p.info->name, ".", it.key()});
         const FieldInfo* f = p.info->FindField(it.key());
         if (!f) ctx.Fail("unknown field \"" + it.key() + "\" of " + p.info->name + " (its fields: " + FieldNames(*p.info) + ")");
         if (!target.bindings) {
@@ -367,7 +391,7 @@ void ContentLoader::ReadFields(const Pending& p, Target& target, LoadContext& ct
             f->read(p.component, it.value(), ctx);
         } catch (const ScenePathInTemplate&) {
             bindings.push_back({p.component, p.info, json{{it.key(), it.value()}}, &target.tmpl->root(),
-                                target.tmpl->root().name(), p.objectPath, ctx.file()});
+                                target.tmpl->root().name(), *p.objectPath, ctx.file()});
         }
     }
     if (p.instanceRoot) ctx.SetInstanceRoot(nullptr, "");
@@ -384,11 +408,13 @@ void ContentLoader::BindCopy(const Template& t, const RemapContext& map, Target&
         if (!c || !root) continue;
         // The binding's object, now under the copy: the instance's path and the rest of its own.
         const size_t slash = b.objectPath.find('/');
-        const std::string at = slash == std::string::npos ? path : path + b.objectPath.substr(slash);
+        const std::string& at = slash == std::string::npos
+                                    ? target.KeepPath({path})
+                                    : target.KeepPath({path, std::string_view(b.objectPath).substr(slash)});
         if (target.bindings)
             target.bindings->push_back({c, b.info, b.fields, root, b.rootName, at, b.file});
         else
-            pending.push_back({c, b.info, &b.fields, false, at, root, b.rootName, &b.file});
+            pending.push_back({c, b.info, &b.fields, false, &at, root, b.rootName, &b.file});
     }
 }
 
@@ -422,11 +448,11 @@ void ContentLoader::BuildSceneFile(const std::string& file, Scene& into) {
     const json& objects = j["objects"];
     ctx.SetField("objects");
     if (!objects.is_array()) ctx.FailType("a list of objects", objects);
-    Target target{&into, nullptr};
+    Target target{&into, nullptr, nullptr, {}};
     std::vector<Pending> pending;
     for (size_t i = 0; i < objects.size(); ++i) {
         ctx.SetObjectPath("");
-        ctx.SetField("objects[" + std::to_string(i) + "]");
+        ctx.SetFieldItem("objects", i);
         BuildObject(objects[i], target, Place{}, ctx, pending);
     }
     for (const Pending& p : pending) ReadFields(p, target, ctx);
@@ -471,7 +497,7 @@ TemplateRef ContentLoader::BuildTemplateFile(const std::string& path) {
     auto t = std::make_shared<Template>(path);
     ctx.SetTemplateRoot(&t->root());
     std::vector<SceneBinding> bindings;
-    Target target{nullptr, t.get(), &bindings};
+    Target target{nullptr, t.get(), &bindings, {}};
     std::vector<Pending> pending;
     ctx.SetField("template");
     try {
@@ -486,6 +512,9 @@ TemplateRef ContentLoader::BuildTemplateFile(const std::string& path) {
 }
 
 TemplateRef ContentLoader::LoadTemplate(const std::string& path, LoadContext& from) {
+    // A path written as it is kept is looked up as it stands: most instances name a loaded template.
+    if (!path.starts_with("./") && IsContentPath(path))
+        if (TemplateRef t = cache_.FindTemplate(path)) return t;
     std::string p = Normalize(path, &from);
     if (TemplateRef t = cache_.FindTemplate(p)) return t;
     if (!cache_.BeginLoad(p)) from.Fail("\"" + p + "\" needs itself: " + cache_.Chain(p));

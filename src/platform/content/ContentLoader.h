@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -88,7 +89,7 @@ private:
     // instance copied from its template and that the object read changes.
     struct Place {
         Transform* parent = nullptr;
-        std::string parentPath;
+        std::string_view parentPath;
         int depth = 1;
         SceneObject* existing = nullptr;
         bool changes = false;

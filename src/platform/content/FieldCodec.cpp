@@ -60,6 +60,15 @@ std::string ContentError::EscapeControls(const std::string& text) {
 LoadContext::LoadContext(const Registry& registry, std::string file, AssetCache* cache, ContentSource* source)
     : registry_(&registry), file_(std::move(file)), cache_(cache), source_(source) {}
 
+void LoadContext::SetFieldItem(std::string_view list, size_t index) {
+    char digits[24];
+    const int n = std::snprintf(digits, sizeof digits, "%zu", index);
+    field_.assign(list);
+    field_ += '[';
+    field_.append(digits, static_cast<size_t>(n));
+    field_ += ']';
+}
+
 SceneObject* LoadContext::FindObject(std::string_view path) const {
     if (path.empty()) return nullptr;
     if (path[0] == '/') return scene_ && path.size() > 1 ? scene_->Find(path.substr(1)) : nullptr;
@@ -315,8 +324,17 @@ void ReadFloats(float* out, const nlohmann::json& j, LoadContext& ctx, const cha
         ctx.FailType(what, j);
     }
     for (int i = 0; i < N; ++i) {
+        const nlohmann::json& item = j[static_cast<size_t>(i)];
+        // The element's place joins the field only when there is a fault to tell.
+        if (item.is_number()) {
+            const double d = item.get<double>();
+            if (std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())) {
+                out[i] = static_cast<float>(d);
+                continue;
+            }
+        }
         LoadContext::FieldScope scope(ctx, "[" + std::to_string(i) + "]");
-        out[i] = codec::ReadFloat(j[static_cast<size_t>(i)], ctx);
+        out[i] = codec::ReadFloat(item, ctx);
     }
 }
 

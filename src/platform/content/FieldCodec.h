@@ -115,9 +115,18 @@ public:
     ContentSource* source() const { return source_; }
     const std::string& file() const { return file_; }
     const std::string& objectPath() const { return objectPath_; }
-    void SetObjectPath(std::string path) { objectPath_ = std::move(path); }
+    // The setters write into the texts kept here, so a build that moves from field to field
+    // does not allocate once the texts have grown to their longest.
+    void SetObjectPath(std::string_view path) { objectPath_.assign(path); }
     const std::string& field() const { return field_; }
-    void SetField(std::string field) { field_ = std::move(field); }
+    void SetField(std::string_view field) { field_.assign(field); }
+    // Sets the field to its parts joined ("Renderer", ".", "enabled").
+    void SetFieldJoined(std::initializer_list<std::string_view> parts) {
+        field_.clear();
+        for (std::string_view part : parts) field_.append(part);
+    }
+    // Sets the field to an entry of a list ("components[2]").
+    void SetFieldItem(std::string_view list, size_t index);
 
     // Appends to the field name for the life of the scope ("[2]", ".objectToSpawn").
     class FieldScope {

@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -178,16 +179,19 @@ public:
     const TypeInfo* Find(const std::string& name) const;
     const TypeInfo* Find(std::type_index type) const;
     // The description of a component's own class.
-    const TypeInfo* Of(const Component& c) const { return Find(std::type_index(typeid(c))); }
+    const TypeInfo* Of(const Component& c) const;
     // Remaps every described field of `copy` (a component of a cloned tree).
     void Remap(Component& copy, const RemapContext& map) const override;
     const std::vector<std::unique_ptr<TypeInfo>>& types() const { return types_; }
 
 private:
-    TypeInfo& Add(const char* name, std::type_index type, TypeInfo::Kind kind);
+    TypeInfo& Add(const char* name, const std::type_info& type, TypeInfo::Kind kind);
     std::vector<std::unique_ptr<TypeInfo>> types_;
     std::map<std::string, TypeInfo*> byName_;
     std::map<std::type_index, TypeInfo*> byType_;
+    // By the address of the class's type_info: what typeid gives for a registered class, found
+    // without comparing type names (byType_ answers when another copy of a type_info turns up).
+    std::unordered_map<const std::type_info*, TypeInfo*> byTypeInfo_;
 };
 
 }  // namespace gr

@@ -59,6 +59,8 @@ public:
     }
     // Takes ownership of a ready-made component (used by the content loader).
     Component* Attach(std::unique_ptr<Component> component);
+    // Makes room for `count` components in all, so that attaching them does not allocate again.
+    void ReserveComponents(size_t count) { components_.reserve(count); }
 
     // First component of type T (or derived), nullptr when none.
     template <class T>
