@@ -1,6 +1,7 @@
 #include "platform/content/ContentLoader.h"
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -112,16 +113,59 @@ std::string FieldNames(const TypeInfo& info) {
     return names.empty() ? "none" : names;
 }
 
-void CheckKeys(const json& j, std::initializer_list<std::string_view> allowed, LoadContext& ctx, const char* what) {
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const std::string_view key = it.key();
-        if (std::find(allowed.begin(), allowed.end(), key) != allowed.end()) continue;
-        std::string list;
-        for (std::string_view a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
-        ctx.SetField(it.key());
-        ctx.Fail(std::string("unknown key in ") + what + " (keys: " + list + ")");
-    }
+[[noreturn]] void FailUnknownKey(std::string_view key, std::initializer_list<std::string_view> allowed, LoadContext& ctx,
+                                 const char* what) {
+    std::string list;
+    for (std::string_view a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
+    ctx.SetField(key);
+    ctx.Fail(std::string("unknown key in ") + what + " (keys: " + list + ")");
 }
+
+void CheckKeys(const json& j, std::initializer_list<std::string_view> allowed, LoadContext& ctx, const char* what) {
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (std::find(allowed.begin(), allowed.end(), std::string_view(it.key())) == allowed.end())
+            FailUnknownKey(it.key(), allowed, ctx, what);
+}
+
+}  // namespace
+
+// The keys an object of a file may have, found in one pass over it.
+struct ContentLoader::ObjectKeys {
+    enum Key { kName, kInstance, kActive, kTag, kLayer, kPosition, kRotation, kScale, kSet, kComponents, kChildren, kCount };
+    static constexpr std::array<std::string_view, kCount> kNames = {
+        "name", "instance", "active", "tag", "layer", "position", "rotation", "scale", "set", "components", "children"};
+
+    explicit ObjectKeys(const json& j) {
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& key = it.key();
+            const auto found = std::find(kNames.begin(), kNames.end(), std::string_view(key));
+            if (found != kNames.end())
+                values[found - kNames.begin()] = &it.value();
+            else if (!other)
+                other = &key;
+        }
+    }
+    const json* operator[](Key k) const { return values[k]; }
+
+    // Fails at the first key (in the object's order) that is not in `allowed`, as CheckKeys does;
+    // `allowed` holds every key above but those in `refused`.
+    void Check(std::initializer_list<std::string_view> allowed, std::initializer_list<Key> refused, LoadContext& ctx,
+               const char* what) const {
+        std::string_view first = other ? std::string_view(*other) : std::string_view();
+        bool found = other != nullptr;
+        for (Key k : refused)
+            if (values[k] && (!found || kNames[k] < first)) {
+                first = kNames[k];
+                found = true;
+            }
+        if (found) FailUnknownKey(first, allowed, ctx, what);
+    }
+
+    const json* values[kCount] = {};
+    const std::string* other = nullptr;  // the first key that is none of kNames
+};
+
+namespace {
 
 void RemapCopies(const RemapContext& map, const Registry& registry) {
     for (auto& entry : map.components) registry.Remap(*entry.second, map);
@@ -201,40 +245,39 @@ void ContentLoader::CopyInto(const SceneObject& src, SceneObject& dst, int depth
     }
 }
 
-void ContentLoader::ReadPlacement(const json& j, SceneObject& o, LoadContext& ctx) const {
-    auto at = [&](const char* key) -> const json* {
-        auto it = j.find(key);
-        if (it == j.end()) return nullptr;
-        ctx.SetField(key);
-        return &*it;
+void ContentLoader::ReadPlacement(const ObjectKeys& j, SceneObject& o, LoadContext& ctx) const {
+    auto at = [&](ObjectKeys::Key key) -> const json* {
+        const json* v = j[key];
+        if (v) ctx.SetField(ObjectKeys::kNames[key]);
+        return v;
     };
-    if (const json* v = at("active")) {
+    if (const json* v = at(ObjectKeys::kActive)) {
         bool active = true;
         Codec<bool>::Read(active, *v, ctx);
         o.SetActive(active);
     }
-    if (const json* v = at("tag")) {
+    if (const json* v = at(ObjectKeys::kTag)) {
         std::string tag;
         Codec<std::string>::Read(tag, *v, ctx);
         o.SetTag(tag);
     }
-    if (const json* v = at("layer")) {
+    if (const json* v = at(ObjectKeys::kLayer)) {
         int layer = 0;
         Codec<int>::Read(layer, *v, ctx);
         if (layer < 0 || layer > 31) ctx.Fail("layers run from 0 to 31, got " + std::to_string(layer));
         o.SetLayer(layer);
     }
-    if (const json* v = at("position")) {
+    if (const json* v = at(ObjectKeys::kPosition)) {
         vec3 p;
         Codec<vec3>::Read(p, *v, ctx);
         o.transform().SetLocalPosition(p);
     }
-    if (const json* v = at("rotation")) {
+    if (const json* v = at(ObjectKeys::kRotation)) {
         quat q;
         Codec<quat>::Read(q, *v, ctx);
         o.transform().SetLocalRotation(q);
     }
-    if (const json* v = at("scale")) {
+    if (const json* v = at(ObjectKeys::kScale)) {
         vec3 s;
         Codec<vec3>::Read(s, *v, ctx);
         o.transform().SetLocalScale(s);
@@ -245,24 +288,25 @@ void ContentLoader::ReadPlacement(const json& j, SceneObject& o, LoadContext& ct
 SceneObject* ContentLoader::BuildObject(const json& j, Target& target, const Place& at, LoadContext& ctx,
                                         std::vector<Pending>& pending) {
     if (!j.is_object()) ctx.FailType("an object {\"name\": ...}", j);
-    auto nameIt = j.find("name");
-    if (nameIt == j.end() || !nameIt->is_string() || nameIt->get_ref<const std::string&>().empty())
+    const ObjectKeys keys(j);
+    const json* nameValue = keys[ObjectKeys::kName];
+    if (!nameValue || !nameValue->is_string() || nameValue->get_ref<const std::string&>().empty())
         ctx.Fail("an object needs a \"name\" (a non-empty text)");
-    const std::string& name = nameIt->get_ref<const std::string&>();
+    const std::string& name = nameValue->get_ref<const std::string&>();
     if (name.find('/') != std::string::npos) ctx.Fail("object name \"" + name + "\" contains '/'");
     // Each object's path is its parent's and its name: building a tree costs its size, not size x depth.
     const std::string& path = at.parent ? target.KeepPath({at.parentPath, "/", name}) : target.KeepPath({name});
     Transform* parent = at.parent;
     SceneObject* existing = at.existing;
 
-    bool isInstance = j.contains("instance");
+    const bool isInstance = keys[ObjectKeys::kInstance] != nullptr;
     SceneObject* o = nullptr;
     if (isInstance) {
         // Faults in the template are reported at the instance's own path.
         ctx.SetObjectPath(path);
         ctx.SetField("instance");
         if (at.changes) ctx.Fail("\"" + name + "\" changes a child the template gave; it cannot be an instance itself");
-        const json& instance = *j.find("instance");
+        const json& instance = *keys[ObjectKeys::kInstance];
         std::string read;
         const std::string& file =
             instance.is_string() ? instance.get_ref<const std::string&>() : (read = codec::ReadPath(instance, ctx, "a template path"));
@@ -282,19 +326,18 @@ SceneObject* ContentLoader::BuildObject(const json& j, Target& target, const Pla
     // An instance, and a child of its copy that it changes, may set fields of their components.
     const bool mayChange = isInstance || at.changes;
     if (isInstance)
-        CheckKeys(j, {"instance", "name", "active", "tag", "layer", "position", "rotation", "scale", "set",
-                      "components", "children"},
-                  ctx, "a template instance");
+        keys.Check({"instance", "name", "active", "tag", "layer", "position", "rotation", "scale", "set", "components",
+                    "children"},
+                   {}, ctx, "a template instance");
     else if (at.changes)
-        CheckKeys(j, {"name", "active", "tag", "layer", "position", "rotation", "scale", "set", "components",
-                      "children"},
-                  ctx, "a change of a template's child");
+        keys.Check({"name", "active", "tag", "layer", "position", "rotation", "scale", "set", "components", "children"},
+                   {ObjectKeys::kInstance}, ctx, "a change of a template's child");
     else
-        CheckKeys(j, {"name", "active", "tag", "layer", "position", "rotation", "scale", "components", "children"},
-                  ctx, "an object");
-    ReadPlacement(j, *o, ctx);
+        keys.Check({"name", "active", "tag", "layer", "position", "rotation", "scale", "components", "children"},
+                   {ObjectKeys::kInstance, ObjectKeys::kSet}, ctx, "an object");
+    ReadPlacement(keys, *o, ctx);
 
-    if (auto it = j.find("components"); it != j.end()) {
+    if (const json* it = keys[ObjectKeys::kComponents]) {
         ctx.SetField("components");
         if (!it->is_array()) ctx.FailType("a list of components", *it);
         for (size_t i = 0; i < it->size(); ++i) {
@@ -318,7 +361,7 @@ SceneObject* ContentLoader::BuildObject(const json& j, Target& target, const Pla
             pending.push_back({raw, info, &c, true, &path, nullptr, "", nullptr});
         }
     }
-    if (auto it = j.find("set"); it != j.end()) {
+    if (const json* it = keys[ObjectKeys::kSet]) {
         ctx.SetField("set");
         if (!it->is_object()) ctx.FailType("{\"ClassName\": {<field>: <value>}}", *it);
         for (auto s = it->begin(); s != it->end(); ++s) {
@@ -333,7 +376,7 @@ SceneObject* ContentLoader::BuildObject(const json& j, Target& target, const Pla
             pending.push_back({c, info, &s.value(), false, &path, nullptr, "", nullptr});
         }
     }
-    if (auto it = j.find("children"); it != j.end()) {
+    if (const json* it = keys[ObjectKeys::kChildren]) {
         ctx.SetField("children");
         if (!it->is_array()) ctx.FailType("a list of objects", *it);
         // The children the copy brought from its template: a child named like one of them

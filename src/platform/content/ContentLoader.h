@@ -83,6 +83,7 @@ public:
 
 private:
     struct Target;
+    struct ObjectKeys;
     struct Pending;
     // Where an object read from a file goes: under `parent` (whose path is `parentPath`)
     // at `depth`, or into `existing`: a template's root, or (with `changes`) a child that an
@@ -117,7 +118,7 @@ private:
     std::shared_ptr<Asset> BuildAssetFile(const std::string& path);
     SceneObject* BuildObject(const nlohmann::json& j, Target& target, const Place& at, LoadContext& ctx,
                              std::vector<Pending>& pending);
-    void ReadPlacement(const nlohmann::json& j, SceneObject& o, LoadContext& ctx) const;
+    void ReadPlacement(const ObjectKeys& keys, SceneObject& o, LoadContext& ctx) const;
     // Reads the fields of a pending component; in a template, a field that names scene objects
     // becomes one of the template's scene bindings instead.
     void ReadFields(const Pending& p, Target& target, LoadContext& ctx) const;

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
@@ -62,10 +63,10 @@ LoadContext::LoadContext(const Registry& registry, std::string file, AssetCache*
 
 void LoadContext::SetFieldItem(std::string_view list, size_t index) {
     char digits[24];
-    const int n = std::snprintf(digits, sizeof digits, "%zu", index);
+    char* end = std::to_chars(digits, digits + sizeof digits, index).ptr;
     field_.assign(list);
     field_ += '[';
-    field_.append(digits, static_cast<size_t>(n));
+    field_.append(digits, static_cast<size_t>(end - digits));
     field_ += ']';
 }
 
