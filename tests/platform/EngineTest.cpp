@@ -123,6 +123,43 @@ TEST_F(EngineTest, SceneStartRunsCreationThenStartsInOrderNumberThenCreationOrde
     EXPECT_EQ(trace, (std::vector<std::string>{"early:update", "zero1:update", "zero2:update", "late:update"}));
 }
 
+// Destroys another object from its own OnDestroy.
+class Taker : public Probe {
+    GR_COMPONENT(Taker, 0)
+public:
+    SceneObject* target = nullptr;
+    void OnDestroy() override {
+        Probe::OnDestroy();
+        engine().DestroyImmediate(target);
+    }
+};
+
+TEST_F(EngineTest, AnObjectGoesBeforeItsParentAndTheLastChildFirst) {
+    SceneObject* root = engine.CreateObject("Root");
+    Add<Probe>(root, "R");
+    SceneObject* a = engine.CreateObject("A", &root->transform());
+    Add<Probe>(a, "A");
+    SceneObject* b = engine.CreateObject("B", &root->transform());
+    Add<Probe>(b, "B");
+    Add<Probe>(engine.CreateObject("B1", &b->transform()), "B1");
+    SceneObject* c = engine.CreateObject("C", &root->transform());
+    Add<Taker>(c, "C")->target = a;
+    Frames(1);
+
+    // An object in the middle goes alone: its child first, its siblings stay in their order.
+    trace.clear();
+    engine.DestroyImmediate(b);
+    EXPECT_EQ(trace, (std::vector<std::string>{"B1:disable", "B1:destroy", "B:disable", "B:destroy"}));
+    EXPECT_EQ(root->transform().children(), (std::vector<Transform*>{&a->transform(), &c->transform()}));
+
+    // The scene goes the last child first; C takes A with it, which is then not destroyed again.
+    trace.clear();
+    engine.NewScene("Next");
+    EXPECT_EQ(trace, (std::vector<std::string>{"C:disable", "C:destroy", "A:disable", "A:destroy", "R:disable",
+                                               "R:destroy"}));
+    EXPECT_EQ(engine.activeScene().objectCount(), 0u);
+}
+
 // A scene the builder made out of order (a child added to an object made earlier, as a
 // template instance gets the children it adds after its copy) runs its ties in the order of
 // its hierarchy, also for objects switched on later.

@@ -238,10 +238,16 @@ void Engine::DestroyComponentNow(Component& c) {
 }
 
 void Engine::DestroyNow(SceneObject& o) {
-    // Children first, then this object's components.
-    std::vector<Transform*> children = o.transform().children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if (!(*it)->object().destroyed()) DestroyNow((*it)->object());
+    // Children first (the last first), then this object's components. The children are listed
+    // apart, as destroying one changes the list; a destruction inside lists its own above them.
+    const size_t first = destroyStack_.size();
+    const std::vector<Transform*>& children = o.transform().children();
+    destroyStack_.insert(destroyStack_.end(), children.begin(), children.end());
+    for (size_t i = destroyStack_.size(); i > first; --i) {
+        SceneObject& child = destroyStack_[i - 1]->object();
+        if (!child.destroyed()) DestroyNow(child);
+    }
+    destroyStack_.resize(first);
     for (auto& c : o.components_) {
         if (c->destroyed_) continue;
         if (c->on_) Disable(*c);
@@ -255,8 +261,20 @@ void Engine::DestroyNow(SceneObject& o) {
                                        [&](Component* c) { return c->destroyed_; }),
                         pendingStart_.end());
     o.life_->alive = false;
-    o.transform().SetParent(nullptr, false);
+    Detach(o.transform());
     if (Scene* s = o.scene_) graveyard_.push_back(s->Take(&o));
+}
+
+void Engine::Detach(Transform& t) {
+    Transform* parent = t.parent_;
+    if (!parent) return;
+    std::vector<Transform*>& siblings = parent->children_;
+    if (!siblings.empty() && siblings.back() == &t)
+        siblings.pop_back();
+    else
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &t), siblings.end());
+    t.parent_ = nullptr;
+    t.MarkChanged();
 }
 
 void Engine::DontDestroyOnLoad(SceneObject* object) {

@@ -161,6 +161,9 @@ private:
     void RunUpdates();
     void CollectSubtree(SceneObject& o, std::vector<Component*>& out, bool onlyActive);
     void DestroyNow(SceneObject& o);
+    // Takes a transform out of its parent's children, as SetParent(nullptr) does for an object
+    // being destroyed; a teardown (the last child first) finds it at the end of the list.
+    void Detach(Transform& t);
     void DestroyComponentNow(Component& c);
     void ProcessDestruction();
     void SwitchTo(std::unique_ptr<Scene> next);
@@ -193,6 +196,8 @@ private:
     std::vector<Component*> updateScratch_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startScratch_;
+    // The children that DestroyNow is going through, for every level of the tree at once.
+    std::vector<Transform*> destroyStack_;
     std::vector<SceneObject*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
     struct DelayedDestroy {
