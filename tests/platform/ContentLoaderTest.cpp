@@ -562,6 +562,13 @@ TEST_F(ContentLoaderTest, DamagedContentStopsTheLoadWithOneClearMessage) {
          "Bad",
          "scenes/Bad.json: Holder: Sampler.other: no object \"Stage\" in this scene (\"/Stage\" names an object of the scene) "
          "(the field is written in templates/rig.json)"},
+        {"a scene object a template's child names is missing",
+         {{"templates/crane.json", R"({"template": {"name": "Crane", "children": [{"name": "Arm",
+             "components": [{"type": "Sampler", "other": "/Stage"}]}]}})"},
+          {"scenes/Bad.json", R"({"objects": [{"name": "Top", "children": [{"name": "Holder", "instance": "templates/crane.json"}]}]})"}},
+         "Bad",
+         "scenes/Bad.json: Top/Holder/Arm: Sampler.other: no object \"Stage\" in this scene (\"/Stage\" names an object of the "
+         "scene) (the field is written in templates/crane.json)"},
         {"a changed child that is an instance",
          {{"templates/row.json", R"({"template": {"name": "Row", "children": [{"name": "Left"}]}})"},
           {"scenes/Bad.json", R"({"objects": [{"name": "Row", "instance": "templates/row.json",

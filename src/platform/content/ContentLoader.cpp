@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <set>
 
 #include "platform/content/JsonText.h"
@@ -56,17 +56,25 @@ struct ContentLoader::Target {
     Scene* scene = nullptr;
     Template* tmpl = nullptr;
     std::vector<SceneBinding>* bindings = nullptr;  // the template's, while one is built
-    // The object paths of this build, kept for the messages of the second pass (a deque: an
-    // entry stays where it is while more are added).
-    std::deque<std::string> paths;
+    // The object paths of this build, kept for the messages of the second pass: written one
+    // after another into blocks that never move, so that a path handed out stays valid.
+    std::vector<std::unique_ptr<char[]>> pathBlocks;
+    size_t pathBlockSize = 0, pathBlockUsed = 0;
     // Keeps the parts joined ("Level1", "/", "Runner") as the path of an object of this build.
-    const std::string& KeepPath(std::initializer_list<std::string_view> parts) {
+    std::string_view KeepPath(std::initializer_list<std::string_view> parts) {
+        constexpr size_t kBlockSize = 16384;
         size_t size = 0;
         for (std::string_view part : parts) size += part.size();
-        std::string& p = paths.emplace_back();
-        p.reserve(size);
-        for (std::string_view part : parts) p.append(part);
-        return p;
+        if (pathBlocks.empty() || pathBlockSize - pathBlockUsed < size) {
+            pathBlockSize = std::max(size, kBlockSize);
+            pathBlocks.push_back(std::make_unique_for_overwrite<char[]>(pathBlockSize));
+            pathBlockUsed = 0;
+        }
+        char* const start = pathBlocks.back().get() + pathBlockUsed;
+        char* end = start;
+        for (std::string_view part : parts) end = std::copy(part.begin(), part.end(), end);
+        pathBlockUsed += size;
+        return std::string_view(start, size);
     }
     SceneObject* Create(const std::string& name, Transform* parent) const {
         if (scene) return scene->CreateObject(name, parent);
@@ -80,7 +88,7 @@ struct ContentLoader::Pending {
     const TypeInfo* info;
     const json* fields;
     bool componentEntry;  // a "components" entry (its "type" and "enabled" are not fields)
-    const std::string* objectPath;  // of the component's object, for messages (kept by the Target)
+    std::string_view objectPath;  // of the component's object, for messages (kept by the Target)
     // A template's scene binding read in a scene: the copy of the object its template paths
     // start from, and the name they give it.
     SceneObject* instanceRoot = nullptr;
@@ -295,7 +303,7 @@ SceneObject* ContentLoader::BuildObject(const json& j, Target& target, const Pla
     const std::string& name = nameValue->get_ref<const std::string&>();
     if (name.find('/') != std::string::npos) ctx.Fail("object name \"" + name + "\" contains '/'");
     // Each object's path is its parent's and its name: building a tree costs its size, not size x depth.
-    const std::string& path = at.parent ? target.KeepPath({at.parentPath, "/", name}) : target.KeepPath({name});
+    const std::string_view path = at.parent ? target.KeepPath({at.parentPath, "/", name}) : target.KeepPath({name});
     Transform* parent = at.parent;
     SceneObject* existing = at.existing;
 
@@ -358,7 +366,7 @@ SceneObject* ContentLoader::BuildObject(const json& j, Target& target, const Pla
                 comp->SetEnabled(enabled);
             }
             Component* raw = o->Attach(std::move(comp));
-            pending.push_back({raw, info, &c, true, &path, nullptr, "", nullptr});
+            pending.push_back({raw, info, &c, true, path, nullptr, "", nullptr});
         }
     }
     if (const json* it = keys[ObjectKeys::kSet]) {
@@ -373,7 +381,7 @@ SceneObject* ContentLoader::BuildObject(const json& j, Target& target, const Pla
             if (!c) ctx.Fail(std::string(isInstance ? "the instance" : "the template's child") + " has no " + s.key() +
                              " component");
             if (!s.value().is_object()) ctx.FailType("an object of fields", s.value());
-            pending.push_back({c, info, &s.value(), false, &path, nullptr, "", nullptr});
+            pending.push_back({c, info, &s.value(), false, path, nullptr, "", nullptr});
         }
     }
     if (const json* it = keys[ObjectKeys::kChildren]) {
@@ -403,7 +411,7 @@ SceneObject* ContentLoader::BuildObject(const json& j, Target& target, const Pla
 }
 
 void ContentLoader::ReadFields(const Pending& p, Target& target, LoadContext& ctx) const {
-    ctx.SetObjectPath(*p.objectPath);
+    ctx.SetObjectPath(p.objectPath);
     if (p.instanceRoot) ctx.SetInstanceRoot(p.instanceRoot, p.instanceRootName);
     for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
         if (p.componentEntry && (it.key() == "type" || it.key() == "enabled")) continue;
@@ -434,14 +442,14 @@ void ContentLoader::ReadFields(const Pending& p, Target& target, LoadContext& ct
             f->read(p.component, it.value(), ctx);
         } catch (const ScenePathInTemplate&) {
             bindings.push_back({p.component, p.info, json{{it.key(), it.value()}}, &target.tmpl->root(),
-                                target.tmpl->root().name(), *p.objectPath, ctx.file()});
+                                target.tmpl->root().name(), std::string(p.objectPath), ctx.file()});
         }
     }
     if (p.instanceRoot) ctx.SetInstanceRoot(nullptr, "");
     ctx.SetField("");
 }
 
-void ContentLoader::BindCopy(const Template& t, const RemapContext& map, Target& target, const std::string& path,
+void ContentLoader::BindCopy(const Template& t, const RemapContext& map, Target& target, std::string_view path,
                              std::vector<Pending>& pending) const {
     auto found = sceneBindings_.find(&t);
     if (found == sceneBindings_.end()) return;
@@ -451,13 +459,12 @@ void ContentLoader::BindCopy(const Template& t, const RemapContext& map, Target&
         if (!c || !root) continue;
         // The binding's object, now under the copy: the instance's path and the rest of its own.
         const size_t slash = b.objectPath.find('/');
-        const std::string& at = slash == std::string::npos
-                                    ? target.KeepPath({path})
-                                    : target.KeepPath({path, std::string_view(b.objectPath).substr(slash)});
+        const std::string_view at =
+            slash == std::string::npos ? path : target.KeepPath({path, std::string_view(b.objectPath).substr(slash)});
         if (target.bindings)
-            target.bindings->push_back({c, b.info, b.fields, root, b.rootName, at, b.file});
+            target.bindings->push_back({c, b.info, b.fields, root, b.rootName, std::string(at), b.file});
         else
-            pending.push_back({c, b.info, &b.fields, false, &at, root, b.rootName, &b.file});
+            pending.push_back({c, b.info, &b.fields, false, at, root, b.rootName, &b.file});
     }
 }
 

@@ -124,7 +124,7 @@ private:
     void ReadFields(const Pending& p, Target& target, LoadContext& ctx) const;
     // The scene bindings of a template instance just copied (with `map`): read in a scene,
     // carried over to the template being built otherwise.
-    void BindCopy(const Template& t, const RemapContext& map, Target& target, const std::string& path,
+    void BindCopy(const Template& t, const RemapContext& map, Target& target, std::string_view path,
                   std::vector<Pending>& pending) const;
     // Copies a template's tree into `dst` (at `depth`), failing at `ctx` when it would nest too deep.
     void CopyInto(const SceneObject& src, SceneObject& dst, int depth, Target& target, RemapContext& map,
