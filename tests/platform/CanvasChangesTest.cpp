@@ -32,8 +32,9 @@ EngineConfig Screen800x600() {
 
 // One copy of the interface: a scaled screen canvas with a stretched panel and
 // a corner badge in it, a row of dots, a gem image, a plain object with a
-// rectangle below it; a second canvas, empty; and a plain object with a
-// rectangle outside both.
+// rectangle below it; a second canvas, empty; a third with a canvas in it
+// (below a plain object); an empty plain object; and a plain object with a
+// rectangle outside them all.
 struct Hud {
     Engine engine{Screen800x600()};
     SceneObject* canvasObject = nullptr;
@@ -50,6 +51,10 @@ struct Hud {
     RectTransform* loose = nullptr;
     SceneObject* spare = nullptr;
     SceneObject* overlay = nullptr;
+    SceneObject* frame = nullptr;
+    SceneObject* holder = nullptr;
+    SceneObject* nested = nullptr;
+    SceneObject* shelf = nullptr;
 
     Hud() {
         engine.store().OpenInMemory();
@@ -76,8 +81,25 @@ struct Hud {
         loose = Rect("Loose", &plain->transform(), vec2(0.5f), vec2(0.5f), vec2(0.5f), vec2(20, 20), vec2(7, 9));
         overlay = engine.CreateObject("Overlay");
         overlay->AddComponent<Canvas>();
+        frame = engine.CreateObject("Frame");
+        frame->AddComponent<Canvas>();
+        holder = engine.CreateObject("Holder", &frame->transform());
+        RectTransform* nestedRect =
+            Rect("Nested", &holder->transform(), vec2(0.25f), vec2(0.75f), vec2(0.5f), vec2(0), vec2(0));
+        nested = &nestedRect->object();
+        nested->AddComponent<Canvas>();
+        Rect("NestedDot", &nested->transform(), vec2(1), vec2(1), vec2(1), vec2(10, 10), vec2(-3, -3));
+        shelf = engine.CreateObject("Shelf");
         spare = engine.CreateObject("Spare");
         Rect("Sticker", &spare->transform(), vec2(0), vec2(0), vec2(0), vec2(16, 16), vec2(2, 2));
+    }
+    // Tells every canvas to lay out at the next frame.
+    void LayOutEverything() {
+        for (SceneObject* o : {canvasObject, overlay, frame, shelf, spare}) LayOutBelow(*o);
+    }
+    static void LayOutBelow(SceneObject& o) {
+        if (auto* c = o.GetComponent<Canvas>()) c->LayoutChanged();
+        for (Transform* t : o.transform().children()) LayOutBelow(t->object());
     }
     RectTransform* Rect(const std::string& name, Transform* parent, vec2 anchorMin, vec2 anchorMax, vec2 pivot,
                         vec2 size, vec2 pos) {
@@ -94,6 +116,8 @@ struct Hud {
         std::vector<float> out;
         Add(*canvasObject, out);
         Add(*overlay, out);
+        Add(*frame, out);
+        Add(*shelf, out);
         if (!spare->transform().parent()) Add(*spare, out);
         return out;
     }
@@ -199,12 +223,20 @@ TEST(CanvasChanges, EveryKindOfChangeAfterAQuietStretchIsLaidOutAsAtEveryFrame) 
         {"the canvas moved by other code",
          [](Hud& h, int) { h.canvasObject->transform().SetPosition(vec3(10, 20, 30)); }},
         {"the scaler switched on", [](Hud& h, int) { h.scaler->SetEnabled(true); }},
+        {"the outer of two canvases destroyed",
+         [](Hud& h, int) { h.engine.Destroy(h.frame->GetComponent<Canvas>()); }},
+        {"the inner one resized", [](Hud& h, int) { h.nested->GetComponent<RectTransform>()->sizeDelta = vec2(-8, 6); }},
+        {"a canvas added above it", [](Hud& h, int) { h.frame->AddComponent<Canvas>(); }},
+        {"the inner one resized again",
+         [](Hud& h, int) { h.nested->GetComponent<RectTransform>()->sizeDelta = vec2(14, -2); }},
+        {"a plain object holding it moved out from under the outer one",
+         [](Hud& h, int) { h.holder->transform().SetParent(&h.shelf->transform(), false); }},
+        {"the inner one resized there",
+         [](Hud& h, int) { h.nested->GetComponent<RectTransform>()->sizeDelta = vec2(30, 20); }},
     };
     Hud hud, everyFrame;
     auto frame = [&](const std::string& what) {
-        // As if something changed at every frame.
-        everyFrame.canvas->LayoutChanged();
-        everyFrame.overlay->GetComponent<Canvas>()->LayoutChanged();
+        everyFrame.LayOutEverything();  // as if something changed at every frame
         hud.engine.Frame(1.0 / 60);
         everyFrame.engine.Frame(1.0 / 60);
         ExpectSame(hud.Placements(), everyFrame.Placements(), what);

@@ -63,8 +63,20 @@ void Canvas::OnEnable() {
 
 void Canvas::OnDisable() { engine().RemoveLateSystem(this); }
 
+namespace {
+// Tells every canvas below `t` that its layout has to run again.
+void TellCanvasesBelow(const Transform& t) {
+    for (const Transform* child : t.children()) {
+        if (Canvas* c = child->object().GetComponent<Canvas>()) c->LayoutChanged();
+        TellCanvasesBelow(*child);
+    }
+}
+}  // namespace
+
 void Canvas::OnDestroy() {
     if (Transform* t = watch_.watched()) t->RemoveWatch(watch_);
+    // A canvas below may be the root now.
+    TellCanvasesBelow(transform());
     for (Ref<RectTransform>& r : moved_)
         if (RectTransform* rect = r.get()) rect->queuedMove_ = false;
     moved_.clear();
@@ -109,8 +121,9 @@ void Canvas::Layout() {
     moved_.clear();
     placed_.clear();
     seen_ = SeeNow();
-    if (RectTransform* own = object().GetComponent<RectTransform>()) own->NoteLaidOut(this);
+    // Not the root: the outer canvas lays the tree out, its own rectangle included.
     if (!seen_.root || !object().activeInHierarchy()) return;
+    if (RectTransform* own = seen_.rect.get()) own->NoteLaidOut(this);
     layingOut_ = true;
     PlaceSelf();
     const bool again = LayoutChildren(object(), localRect(), false);
@@ -181,12 +194,14 @@ Canvas::Seen Canvas::SeeNow() const {
 
 bool Canvas::SeesChange() const {
     // A scaler or rectangle added to the canvas's object, or one switched on or
-    // off, tells the canvas; those it saw are looked at here.
+    // off, tells the canvas; those it saw are looked at here. Whether it is the
+    // root changes only when a canvas above is added or destroyed or something
+    // above is put under another parent, and those tell it: a screen-space canvas
+    // through its watch, a world-space one through its rectangle's (without one,
+    // its tree comes out the same whichever canvas lays it out).
     const Seen& was = seen_;
-    const vec2 screen = hasEngine() ? engine().screenSize() : EngineConfig{}.screenSize;
-    if (renderMode != was.renderMode || screen != was.screen || transform().parent() != was.parent ||
-        isRoot() != was.root)
-        return true;
+    if (renderMode != was.renderMode || engine().screenSize() != was.screen) return true;
+    if (!was.root) return false;
     if (was.scaler.raw()) {
         const CanvasScaler* scaler = was.scaler.get();
         if (!scaler || scaler->enabled() != was.scalerEnabled ||
@@ -195,7 +210,6 @@ bool Canvas::SeesChange() const {
             return true;
     }
     if (was.rect.raw() && (!was.rect || was.rect->ChangedSinceLayout())) return true;
-    if (!was.root) return false;
     for (const Placed& p : placed_) {
         const RectTransform* rect = p.rect.get();
         if (!rect || rect->ChangedSinceLayout()) return true;
