@@ -32,8 +32,6 @@ btCollisionShape* BoxCollider::BuildShape(const vec3& scale, Log& log) const {
     return box;
 }
 
-uint64_t BoxCollider::ShapeKey() const { return HashBytes(&size, sizeof size); }
-
 std::span<const std::byte> BoxCollider::ShapeFields() const { return std::as_bytes(std::span(&size, 1)); }
 
 }  // namespace gr

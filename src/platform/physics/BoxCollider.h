@@ -16,7 +16,6 @@ public:
 
 protected:
     btCollisionShape* BuildShape(const vec3& scale, Log& log) const override;
-    uint64_t ShapeKey() const override;
     std::span<const std::byte> ShapeFields() const override;
 };
 

@@ -45,10 +45,6 @@ btCollisionShape* CapsuleCollider::BuildShape(const vec3& scale, Log& log) const
     return new btCapsuleShape(r, between);
 }
 
-uint64_t CapsuleCollider::ShapeKey() const {
-    return HashBytes(&direction, sizeof direction, HashBytes(&height, sizeof height, HashBytes(&radius, sizeof radius)));
-}
-
 std::span<const std::byte> CapsuleCollider::ShapeFields() const {
     // radius, height and direction, declared in a row (three 4-byte fields, nothing between them).
     const auto* from = reinterpret_cast<const std::byte*>(&radius);

@@ -6,16 +6,6 @@
 
 namespace gr {
 
-uint64_t HashBytes(const void* data, size_t size, uint64_t seed) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    uint64_t h = seed;
-    for (size_t i = 0; i < size; ++i) {
-        h ^= p[i];
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
 Collider::~Collider() {
     if (bullet_.world) bullet_.world->Remove(*this);
 }

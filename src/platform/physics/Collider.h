@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -56,13 +57,13 @@ protected:
     // A new Bullet shape for the collider's fields at this world scale (signed);
     // odd values are mended with a warning in `log`.
     virtual btCollisionShape* BuildShape(const vec3& scale, Log& log) const = 0;
-    // A fingerprint of the shape fields: a change rebuilds the shape.
-    virtual uint64_t ShapeKey() const = 0;
-    // The shape fields as raw bytes inside this object, when they sit side by
-    // side (at most 16 bytes, whole 4-byte words): the world then notices a
-    // change by comparing them with a copy, much cheaper than ShapeKey at every step.
-    // Empty (the default) when they live elsewhere, as a mesh's points do.
+    // The shape fields as raw bytes inside this object, side by side (at most
+    // 16 bytes): the world notices a change, and rebuilds the shape, by
+    // comparing them with a copy at every step.
     virtual std::span<const std::byte> ShapeFields() const { return {}; }
+    // The points the shape is built from when they live outside this object
+    // (a mesh's), or nullptr: compared with a copy at every step as well.
+    virtual const std::vector<vec3>* ShapePoints() const { return nullptr; }
     // The object's path and class, for warnings ("Wall/Piece1: BoxCollider").
     std::string Where() const;
 
@@ -95,8 +96,5 @@ private:
     };
     BulletState bullet_;
 };
-
-// FNV-1a over raw bytes: the shape fingerprints.
-uint64_t HashBytes(const void* data, size_t size, uint64_t seed = 14695981039346656037ull);
 
 }  // namespace gr

@@ -51,8 +51,6 @@ btCollisionShape* MeshCollider::BuildShape(const vec3& scale, Log& log) const {
     return hull;
 }
 
-uint64_t MeshCollider::ShapeKey() const {
-    return HashBytes(points.data(), points.size() * sizeof(vec3), HashBytes(&convex, sizeof convex));
-}
+std::span<const std::byte> MeshCollider::ShapeFields() const { return std::as_bytes(std::span(&convex, 1)); }
 
 }  // namespace gr

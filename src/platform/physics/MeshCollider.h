@@ -20,7 +20,8 @@ public:
 
 protected:
     btCollisionShape* BuildShape(const vec3& scale, Log& log) const override;
-    uint64_t ShapeKey() const override;
+    std::span<const std::byte> ShapeFields() const override;
+    const std::vector<vec3>* ShapePoints() const override { return &points; }
 };
 
 }  // namespace gr

@@ -242,7 +242,7 @@ void PhysicsWorld::Remove(Collider& c) {
     if (s.world != this) return;
     Detach(c, true);
     if (s.slot < colliders_.size() && colliders_[s.slot] == &c) {
-        watches_[s.slot] = watches_.back();
+        watches_[s.slot] = std::move(watches_.back());
         watches_.pop_back();
         SwapRemove(colliders_, &c, s.slot);
     }
@@ -293,19 +293,34 @@ void PhysicsWorld::Remember(Collider& c) {
     const std::span<const std::byte> fields = c.ShapeFields();
     const std::ptrdiff_t end = fields.data() + fields.size() - self;
     std::fill(std::begin(w.shapeMask), std::end(w.shapeMask), std::byte{0});
-    if (!fields.empty() && fields.size() <= 16 && fields.data() >= self && end >= 16) {
+    const bool inBlock = !fields.empty() && fields.size() <= 16 && fields.data() >= self && end >= 16;
+    if (inBlock) {
         // The block ends with the fields; the bytes before them are masked out.
         w.shape = fields.data() + fields.size() - 16;
         std::fill(std::end(w.shapeMask) - fields.size(), std::end(w.shapeMask), std::byte{0xff});
-        w.keyed = false;
-        w.key = 0;
     } else {
         w.shape = kZeros;
-        w.keyed = true;
-        w.key = c.ShapeKey();
     }
     std::memcpy(w.shapeCopy, w.shape, 16);
-    w.slow = w.keyed || !triggerInBlock;
+    // What the blocks cannot hold is kept whole: fields that do not fit, and
+    // the points of a shape built from points.
+    w.fields.assign(inBlock ? fields.end() : fields.begin(), fields.end());
+    const std::vector<vec3>* points = c.ShapePoints();
+    if (points)
+        w.points = *points;
+    else
+        w.points.clear();
+    w.hasPoints = points != nullptr;
+    w.slow = !w.fields.empty() || w.hasPoints || !triggerInBlock;
+}
+
+bool PhysicsWorld::SameOutside(const Watch& w) {
+    const Collider& c = *w.collider;
+    if (!w.fields.empty() && std::memcmp(c.ShapeFields().data(), w.fields.data(), w.fields.size()) != 0) return false;
+    if (!w.hasPoints) return true;
+    const std::vector<vec3>& points = *c.ShapePoints();
+    return points.size() == w.points.size() &&
+           (points.empty() || std::memcmp(points.data(), w.points.data(), points.size() * sizeof(vec3)) == 0);
 }
 
 inline bool PhysicsWorld::Rewritten(const Watch& w) {
@@ -317,7 +332,7 @@ inline bool PhysicsWorld::Rewritten(const Watch& w) {
     if ((halves[0] | halves[1]) != 0) return true;
     if (!w.slow) return false;
     const Collider& c = *w.collider;
-    return c.isTrigger != w.trigger || (w.keyed && c.ShapeKey() != w.key);
+    return c.isTrigger != w.trigger || !SameOutside(w);
 }
 
 void PhysicsWorld::PlaceStatic(btCollisionObject* o) {

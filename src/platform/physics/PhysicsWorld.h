@@ -9,8 +9,9 @@
 // since the step before last sleeps too (for its pairs it still counts as
 // awake). The one thing still looked at for
 // every collider is its fields, which code writes directly: each step compares
-// a few words of them with a copy kept in one array beside the list of
-// colliders, so that the look costs the collider's one or two cache lines.
+// two 16-byte blocks of them (the centre, the shape fields) with a copy kept in
+// one array beside the list of colliders; a mesh's points, kept outside the
+// collider, are compared with a copy of their own.
 // One step, at frame step 3:
 //   1. settings and shapes changed by code are applied; moved transforms go in
 //      (bodies and static colliders whose transform changed);
@@ -128,16 +129,19 @@ private:
         alignas(16) std::byte centreMask[16] = {};  // the centre, and `isTrigger` when it lies in the block
         alignas(16) std::byte shapeCopy[16] = {};
         alignas(16) std::byte shapeMask[16] = {};
-        uint64_t key = 0;                   // ShapeKey, for shapes without ShapeFields
+        std::vector<std::byte> fields;      // the shape fields when they do not fit a block, as last applied
+        std::vector<vec3> points;           // ShapePoints as last applied
         bool trigger = false;
-        bool keyed = false;                 // fingerprinted by `key`
-        bool slow = false;                  // keyed, or `isTrigger` outside the centre block
+        bool hasPoints = false;             // the shape is built from ShapePoints
+        bool slow = false;                  // more to compare than the blocks
         bool placed = false;                // has a shape (false: its body went with a destructor)
     };
     // Keeps a copy of the fields that shape the collider, as code wrote them.
     void Remember(Collider& c);
     // True when code has written the collider's trigger, centre or shape fields since Remember.
     static bool Rewritten(const Watch& w);
+    // True when what the blocks cannot hold is as Remember kept it.
+    static bool SameOutside(const Watch& w);
     // Where a body is now (the pose pushed last, for a kinematic body).
     btTransform BodyFrame(const Rigidbody& rb) const;
     // Deletes a body's Bullet objects (its rigid body and compound shape).

@@ -30,8 +30,6 @@ btCollisionShape* SphereCollider::BuildShape(const vec3& scale, Log& log) const 
     return new btSphereShape(r);
 }
 
-uint64_t SphereCollider::ShapeKey() const { return HashBytes(&radius, sizeof radius); }
-
 std::span<const std::byte> SphereCollider::ShapeFields() const { return std::as_bytes(std::span(&radius, 1)); }
 
 }  // namespace gr
