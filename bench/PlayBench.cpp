@@ -12,8 +12,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -25,6 +23,7 @@
 #include "app/Program.h"
 #include "flow/GameClasses.h"
 #include "platform/content/ContentLoader.h"
+#include "platform/content/JsonText.h"
 #include "platform/core/Engine.h"
 
 namespace {
@@ -93,8 +92,7 @@ void BM_SceneSwitch(benchmark::State& state) {
 BENCHMARK(BM_SceneSwitch)->Unit(benchmark::kMillisecond);
 
 void BM_SceneFileParse(benchmark::State& state) {
-    std::ifstream in(fs::path(Program::DefaultContentDir()) / "scenes" / "Meadow.json", std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = FileText(fs::path(Program::DefaultContentDir()) / "scenes" / "Meadow.json");
     if (text.empty()) state.SkipWithError("no scenes/Meadow.json");
     for (auto _ : state) {
         nlohmann::json j = nlohmann::json::parse(text);

@@ -11,12 +11,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "SyncCountingVfs.h"
+#include "platform/content/JsonText.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -29,11 +29,6 @@ namespace fs = std::filesystem;
 // The store's warnings, into a log the test reads.
 SettingsStore::WarningSink Into(Log& log) {
     return [&log](const std::string& text) { log.Warning(text); };
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
@@ -281,7 +276,7 @@ TEST_F(SettingsStoreTest, AFileThatIsNoDatabaseIsKeptAsideAndReplaced) {
         EXPECT_TRUE(store.Open(path)) << n;
         EXPECT_TRUE(store.All().empty()) << n;
         EXPECT_TRUE(WarnedAbout({path, moved})) << n;
-        EXPECT_EQ(ReadFile(moved), bytes) << n;  // the first free number each time
+        EXPECT_EQ(FileText(moved), bytes) << n;  // the first free number each time
         store.SetInt("level", n);
         ASSERT_TRUE(store.Save()) << n;
         SettingsStore again(Into(log));
@@ -297,9 +292,9 @@ TEST_F(SettingsStoreTest, SideFilesOfADamagedStoreMoveWithIt) {
     WriteFile(path + ".damaged-1", "taken");
     SettingsStore store(Into(log));
     ASSERT_TRUE(store.Open(path));
-    EXPECT_EQ(ReadFile(path + ".damaged-1"), "taken");
-    EXPECT_EQ(ReadFile(path + ".damaged-2"), std::string(1024, 'q'));
-    EXPECT_EQ(ReadFile(path + ".damaged-2-wal"), std::string(64, 'w'));
+    EXPECT_EQ(FileText(path + ".damaged-1"), "taken");
+    EXPECT_EQ(FileText(path + ".damaged-2"), std::string(1024, 'q'));
+    EXPECT_EQ(FileText(path + ".damaged-2-wal"), std::string(64, 'w'));
     EXPECT_TRUE(WarnedAbout({path, path + ".damaged-2"}));
     store.SetInt("gem", 3);
     EXPECT_TRUE(store.Save());
@@ -553,7 +548,7 @@ TEST_F(SettingsStoreTest, AFramesSavesAreOneCommitThatNeverWaitsForTheDisk) {
 // What is in the data folder: every file's name and bytes.
 std::map<std::string, std::string> Folder(const std::string& dir) {
     std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(dir)) files[entry.path().filename()] = ReadFile(entry.path());
+    for (const auto& entry : fs::directory_iterator(dir)) files[entry.path().filename()] = FileText(entry.path());
     return files;
 }
 

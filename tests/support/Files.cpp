@@ -5,14 +5,12 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
+
+#include "platform/content/JsonText.h"
 
 namespace gr::test {
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string ReadFile(const std::filesystem::path& path) { return FileText(path); }
 
 void WriteFile(const std::filesystem::path& path, const std::string& text) {
     std::filesystem::create_directories(path.parent_path());

@@ -175,11 +175,23 @@ nlohmann::json FloatJson(float v) {
     return d;
 }
 
+namespace {
+// The float a JSON number stands for; false for anything else and for a number beyond a
+// float's range.
+bool FloatOf(const nlohmann::json& j, float& out) {
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+}  // namespace
+
 float ReadFloat(const nlohmann::json& j, LoadContext& ctx) {
+    float f = 0;
+    if (FloatOf(j, f)) return f;
     if (!j.is_number()) ctx.FailType("a number", j);
-    double d = j.get<double>();
-    if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) ctx.Fail("number out of range");
-    return static_cast<float>(d);
+    ctx.Fail("number out of range");
 }
 
 const char* KindOf(const nlohmann::json& j) {
@@ -327,13 +339,7 @@ void ReadFloats(float* out, const nlohmann::json& j, LoadContext& ctx, const cha
     for (int i = 0; i < N; ++i) {
         const nlohmann::json& item = j[static_cast<size_t>(i)];
         // The element's place joins the field only when there is a fault to tell.
-        if (item.is_number()) {
-            const double d = item.get<double>();
-            if (std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())) {
-                out[i] = static_cast<float>(d);
-                continue;
-            }
-        }
+        if (codec::FloatOf(item, out[i])) continue;
         LoadContext::FieldScope scope(ctx, "[" + std::to_string(i) + "]");
         out[i] = codec::ReadFloat(item, ctx);
     }

@@ -266,13 +266,8 @@ void Engine::DestroyNow(SceneObject& o) {
 }
 
 void Engine::Detach(Transform& t) {
-    Transform* parent = t.parent_;
-    if (!parent) return;
-    std::vector<Transform*>& siblings = parent->children_;
-    if (!siblings.empty() && siblings.back() == &t)
-        siblings.pop_back();
-    else
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), &t), siblings.end());
+    if (!t.parent_) return;
+    t.LeaveParentsChildren();
     t.parent_ = nullptr;
     t.MarkChanged();
 }

@@ -161,8 +161,8 @@ private:
     void RunUpdates();
     void CollectSubtree(SceneObject& o, std::vector<Component*>& out, bool onlyActive);
     void DestroyNow(SceneObject& o);
-    // Takes a transform out of its parent's children, as SetParent(nullptr) does for an object
-    // being destroyed; a teardown (the last child first) finds it at the end of the list.
+    // Takes a transform out of its parent's children, as SetParent(nullptr) does, for an object
+    // being destroyed (it does not become a root of its scene).
     void Detach(Transform& t);
     void DestroyComponentNow(Component& c);
     void ProcessDestruction();

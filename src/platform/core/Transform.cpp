@@ -1,7 +1,6 @@
 #include "platform/core/Transform.h"
 
 #include <algorithm>
-#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Engine.h"
@@ -47,14 +46,6 @@ void Transform::MarkChanged() {
     for (TransformWatch* w = watches_; w; w = w->next_) w->Moved();
     for (Transform* c : children_) c->MarkChanged();
 }
-
-namespace {
-// Bit for bit, so that writing the same value again is no change (and -0 is not 0).
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-}  // namespace
 
 // Writing the value a transform already has is no move: nobody is told.
 void Transform::SetLocalPosition(const vec3& p) {
@@ -168,8 +159,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     bool wasActive = owner_->activeInHierarchy();
     Scene* scene = owner_->scene();
     if (parent_) {
-        auto& sib = parent_->children_;
-        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+        LeaveParentsChildren();
     } else if (scene) {
         scene->RemoveRoot(owner_);
     }
@@ -188,6 +178,14 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     MarkChanged();
     if (wasActive != owner_->activeInHierarchy() && scene && scene->live() && !owner_->destroyed())
         scene->engine().ActiveChanged(*owner_);
+}
+
+void Transform::LeaveParentsChildren() {
+    std::vector<Transform*>& siblings = parent_->children_;
+    if (!siblings.empty() && siblings.back() == this)
+        siblings.pop_back();
+    else
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
 }
 
 Transform* Transform::GetChild(int index) const {

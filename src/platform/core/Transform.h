@@ -78,6 +78,9 @@ private:
     friend class SceneObject;
     friend class Engine;
     void MarkChanged();
+    // Takes this transform out of its parent's children (the parent stays set); a
+    // teardown, the last child first, finds it at the end of the list.
+    void LeaveParentsChildren();
     // Brings the kept world placement up to date (parents first).
     void UpdateWorld() const;
     SceneObject* owner_;

@@ -1,7 +1,6 @@
 #include "platform/paths/PathCreator.h"
 
 #include <cmath>
-#include <cstring>
 #include <string>
 
 #include "platform/content/FieldCodec.h"
@@ -17,15 +16,6 @@ void PathCreator::Describe(TypeBuilder<PathCreator>& t) {
         .Field("pathUpdated", &PathCreator::pathUpdated)
         .Op("NotifyPathModified", &PathCreator::NotifyPathModified);
 }
-
-namespace {
-// Bit-for-bit equality, so that a NaN typed into a field does not count as a
-// change on every query.
-bool SameBits(const std::vector<vec3>& a, const std::vector<vec3>& b) {
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(vec3)) == 0);
-}
-bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-}  // namespace
 
 bool PathCreator::Stale() const {
     if (!built_ || closed != builtClosed_ || !SameBits(spacing, builtSpacing_) || !SameBits(points, builtPoints_))

@@ -46,10 +46,10 @@ btCollisionShape* CapsuleCollider::BuildShape(const vec3& scale, Log& log) const
 }
 
 std::span<const std::byte> CapsuleCollider::ShapeFields() const {
-    // radius, height and direction, declared in a row (three 4-byte fields, nothing between them).
+    // radius, height and direction, declared in a row: the bytes from the first
+    // to the end of the last (padding between them, if any, never changes).
     const auto* from = reinterpret_cast<const std::byte*>(&radius);
     const auto* to = reinterpret_cast<const std::byte*>(&direction + 1);
-    if (to - from != static_cast<std::ptrdiff_t>(sizeof radius + sizeof height + sizeof direction)) return {};
     return {from, to};
 }
 

@@ -57,9 +57,9 @@ protected:
     // A new Bullet shape for the collider's fields at this world scale (signed);
     // odd values are mended with a warning in `log`.
     virtual btCollisionShape* BuildShape(const vec3& scale, Log& log) const = 0;
-    // The shape fields as raw bytes inside this object, side by side (at most
-    // 16 bytes): the world notices a change, and rebuilds the shape, by
-    // comparing them with a copy at every step.
+    // The shape fields as raw bytes inside this object, side by side: the
+    // world notices a change, and rebuilds the shape, by comparing them with a
+    // copy at every step (16 bytes or fewer in one go, more kept whole).
     virtual std::span<const std::byte> ShapeFields() const { return {}; }
     // The points the shape is built from when they live outside this object
     // (a mesh's), or nullptr: compared with a copy at every step as well.

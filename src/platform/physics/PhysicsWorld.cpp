@@ -43,8 +43,6 @@ btTransform Offset(const vec3& centre, const vec3& scale) {
 }
 
 bool Finite(const vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-// Bitwise equality, so that a NaN written by code compares equal to itself.
-bool Same(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 int Depth(const Transform& t) {
     int d = 0;
@@ -162,7 +160,8 @@ PhysicsWorld::~PhysicsWorld() {
         if (s.added) world_->removeRigidBody(s.body);
         s.added = false;
     }
-    for (Collider* c : colliders_) {
+    for (Watch& w : watches_) {
+        Collider* c = w.collider;
         Detach(*c, false);
         auto& s = c->bullet_;
         if (Transform* t = s.follow.watched()) t->RemoveWatch(s.follow);
@@ -225,8 +224,7 @@ void PhysicsWorld::Add(Collider& c) {
     if (s.world) return;
     s.world = this;
     s.id = nextId_++;
-    s.slot = colliders_.size();
-    colliders_.push_back(&c);
+    s.slot = watches_.size();
     watches_.emplace_back().collider = &c;
     s.follow.self = &c;
     s.movedSlot = -1;
@@ -241,10 +239,11 @@ void PhysicsWorld::Remove(Collider& c) {
     auto& s = c.bullet_;
     if (s.world != this) return;
     Detach(c, true);
-    if (s.slot < colliders_.size() && colliders_[s.slot] == &c) {
+    if (s.slot < watches_.size() && watches_[s.slot].collider == &c) {
+        // The last watch takes the slot.
         watches_[s.slot] = std::move(watches_.back());
         watches_.pop_back();
-        SwapRemove(colliders_, &c, s.slot);
+        if (s.slot < watches_.size()) watches_[s.slot].collider->bullet_.slot = s.slot;
     }
     if (s.movedSlot >= 0) moved_[static_cast<size_t>(s.movedSlot)] = nullptr;
     s.movedSlot = -1;
@@ -278,7 +277,6 @@ void PhysicsWorld::Remember(Collider& c) {
     s.trigger = c.isTrigger;
     Watch& w = watches_[s.slot];
     w.collider = &c;
-    w.trigger = c.isTrigger;
     w.placed = true;
     const auto* self = reinterpret_cast<const std::byte*>(&c);
     // The centre lies well inside the collider, so the 4 bytes before it are
@@ -317,10 +315,7 @@ void PhysicsWorld::Remember(Collider& c) {
 bool PhysicsWorld::SameOutside(const Watch& w) {
     const Collider& c = *w.collider;
     if (!w.fields.empty() && std::memcmp(c.ShapeFields().data(), w.fields.data(), w.fields.size()) != 0) return false;
-    if (!w.hasPoints) return true;
-    const std::vector<vec3>& points = *c.ShapePoints();
-    return points.size() == w.points.size() &&
-           (points.empty() || std::memcmp(points.data(), w.points.data(), points.size() * sizeof(vec3)) == 0);
+    return !w.hasPoints || SameBits(*c.ShapePoints(), w.points);
 }
 
 inline bool PhysicsWorld::Rewritten(const Watch& w) {
@@ -332,7 +327,7 @@ inline bool PhysicsWorld::Rewritten(const Watch& w) {
     if ((halves[0] | halves[1]) != 0) return true;
     if (!w.slow) return false;
     const Collider& c = *w.collider;
-    return c.isTrigger != w.trigger || !SameOutside(w);
+    return c.isTrigger != c.bullet_.trigger || !SameOutside(w);
 }
 
 void PhysicsWorld::PlaceStatic(btCollisionObject* o) {
@@ -566,7 +561,7 @@ void PhysicsWorld::ApplyMass(Rigidbody& rb) {
         float m = rb.mass;
         if (!(m >= kMinMass)) {
             // Said once, when the value is new (never from a destructor's rebuild).
-            if (!Same(m, s.mass))
+            if (!SameBits(m, s.mass))
                 log_.Warning(rb.object().path() + ": Rigidbody mass " + std::to_string(m) +
                              " is below 1e-07; using 1e-07");
             m = kMinMass;
@@ -756,7 +751,7 @@ void PhysicsWorld::SyncSettings() {
             s.body->setInterpolationWorldTransform(f);
             continue;
         }
-        if (!Same(rb.mass, s.mass)) ApplyMass(rb);
+        if (!SameBits(rb.mass, s.mass)) ApplyMass(rb);
         if (rb.useGravity != s.gravity) ApplyGravity(rb);
         if (rb.constraints != s.constraints) ApplyConstraints(rb);
     }

@@ -10,7 +10,7 @@
 // awake). The one thing still looked at for
 // every collider is its fields, which code writes directly: each step compares
 // two 16-byte blocks of them (the centre, the shape fields) with a copy kept in
-// one array beside the list of colliders; a mesh's points, kept outside the
+// the world's one array of colliders; a mesh's points, kept outside the
 // collider, are compared with a copy of their own.
 // One step, at frame step 3:
 //   1. settings and shapes changed by code are applied; moved transforms go in
@@ -76,7 +76,7 @@ public:
     void SetGravity(const vec3& g);
     // What the world holds.
     size_t bodyCount() const { return bodies_.size(); }
-    size_t colliderCount() const { return colliders_.size(); }
+    size_t colliderCount() const { return watches_.size(); }
     size_t jointCount() const { return joints_.size(); }
     long stepCount() const { return steps_; }
 
@@ -131,7 +131,6 @@ private:
         alignas(16) std::byte shapeMask[16] = {};
         std::vector<std::byte> fields;      // the shape fields when they do not fit a block, as last applied
         std::vector<vec3> points;           // ShapePoints as last applied
-        bool trigger = false;
         bool hasPoints = false;             // the shape is built from ShapePoints
         bool slow = false;                  // more to compare than the blocks
         bool placed = false;                // has a shape (false: its body went with a destructor)
@@ -196,8 +195,7 @@ private:
     std::unique_ptr<btCollisionObject> probe_;
 
     std::vector<Rigidbody*> bodies_;
-    std::vector<Collider*> colliders_;
-    std::vector<Watch> watches_;      // beside colliders_, slot for slot
+    std::vector<Watch> watches_;      // one for each collider in the world, at its slot
     std::vector<Collider*> moved_;    // colliders whose transform changed since the last step (null: left)
     std::vector<Joint*> joints_;
     std::vector<Rigidbody*> pushed_;  // bodies with pushes waiting for the next step

@@ -1,6 +1,5 @@
 #include "platform/ui/RectTransform.h"
 
-#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/camera/Camera.h"
@@ -155,14 +154,9 @@ void RectTransform::NoteLaidOut(Canvas* by) {
     laid_[4] = anchoredPosition;
 }
 
-namespace {
-// Bit for bit, so that a field that is not a number compares equal to itself.
-bool Same(const vec2& a, const vec2& b) { return std::memcmp(&a, &b, sizeof(vec2)) == 0; }
-}  // namespace
-
 bool RectTransform::ChangedSinceLayout() const {
-    return !Same(laid_[0], anchorMin) || !Same(laid_[1], anchorMax) || !Same(laid_[2], pivot) ||
-           !Same(laid_[3], sizeDelta) || !Same(laid_[4], anchoredPosition);
+    return !SameBits(laid_[0], anchorMin) || !SameBits(laid_[1], anchorMax) || !SameBits(laid_[2], pivot) ||
+           !SameBits(laid_[3], sizeDelta) || !SameBits(laid_[4], anchoredPosition);
 }
 
 vec2 RectTransform::AnchorReference(const Rect& parentRect) const {

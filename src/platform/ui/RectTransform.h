@@ -11,11 +11,12 @@
 //
 // The canvas places its objects in the late step (step 7) of a frame in which
 // something it lays out changed (see Canvas). Placement writes the transform's
-// local x and y from the anchored position, except when the transform was moved by other code since the last placement
-// (a gem image tweened in pixels): then the anchored position is taken from
-// the transform instead, so layout never fights explicit positions. The
-// setters below make the anchored values win over such a move in the same
-// frame. screenRect() computes the current rectangle on demand.
+// local x and y from the anchored position, except when the transform was
+// moved by other code since the last placement (a gem image tweened in
+// pixels): then the anchored position is taken from the transform instead, so
+// layout never fights explicit positions. The setters below make the anchored
+// values win over such a move in the same frame. screenRect() computes the
+// current rectangle on demand.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
