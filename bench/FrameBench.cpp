@@ -214,8 +214,10 @@ private:
         return btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z));
     }
     static btCollisionShape* ShapeOf(const Collider& c, const vec3& s) {
-        if (auto* b = dynamic_cast<const BoxCollider*>(&c))
-            return new btBoxShape(btVector3(b->size.x * s.x, b->size.y * s.y, b->size.z * s.z) * 0.5f);
+        if (auto* b = dynamic_cast<const BoxCollider*>(&c)) {
+            const vec3 size = b->size;
+            return new btBoxShape(btVector3(size.x * s.x, size.y * s.y, size.z * s.z) * 0.5f);
+        }
         if (auto* sp = dynamic_cast<const SphereCollider*>(&c)) return new btSphereShape(sp->radius * s.x);
         if (auto* cap = dynamic_cast<const CapsuleCollider*>(&c))
             return new btCapsuleShape(cap->radius * s.x, std::max(0.f, cap->height * s.y - 2 * cap->radius * s.x));

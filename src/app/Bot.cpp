@@ -123,7 +123,7 @@ float HalfWidthOf(const SceneObject& o) {
     const Collider* c = o.GetComponent<Collider>();
     if (!c) return kDefaultHalfWidth;
     const vec3 s = glm::abs(o.transform().lossyScale());
-    if (auto* box = dynamic_cast<const BoxCollider*>(c)) return std::abs(box->size.x) * s.x * 0.5f;
+    if (auto* box = dynamic_cast<const BoxCollider*>(c)) return std::abs(box->size.get().x) * s.x * 0.5f;
     if (auto* sphere = dynamic_cast<const SphereCollider*>(c)) return sphere->radius * std::max({s.x, s.y, s.z});
     if (auto* capsule = dynamic_cast<const CapsuleCollider*>(c)) return capsule->radius * std::max(s.x, s.z);
     return kDefaultHalfWidth;

@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"BoxSize", false, MakeBox, [](Collider* c) { static_cast<BoxCollider*>(c)->size = vec3(6, 1, 1); }},
         FieldCase{"BoxSizeTrigger", true, MakeBox,
                   [](Collider* c) { static_cast<BoxCollider*>(c)->size = vec3(6, 1, 1); }},
-        FieldCase{"BoxSizeOneAxis", false, MakeBox, [](Collider* c) { static_cast<BoxCollider*>(c)->size.x = 6; }},
+        FieldCase{"BoxSizeOneAxis", false, MakeBox, [](Collider* c) { static_cast<BoxCollider*>(c)->size.Edit().x = 6; }},
         FieldCase{"Center", false, MakeBox, [](Collider* c) { c->center = vec3(-3, 0, 0); }},
         FieldCase{"CenterTrigger", true, MakeBall, [](Collider* c) { c->center = vec3(-3, 0, 0); }},
         FieldCase{"SphereRadius", false, MakeBall, [](Collider* c) { static_cast<SphereCollider*>(c)->radius = 3; }},
@@ -238,8 +238,34 @@ INSTANTIATE_TEST_SUITE_P(
                                    {0, -0.5f, 0.5f}};
                       return c;
                   },
-                  [](Collider* c) { static_cast<MeshCollider*>(c)->points[0] = vec3(-3.4f, 0, 0); }}),
+                  [](Collider* c) { static_cast<MeshCollider*>(c)->points.Edit()[0] = vec3(-3.4f, 0, 0); }}),
     [](const ::testing::TestParamInfo<FieldCase>& p) { return std::string(p.param.name); });
+
+TEST_F(PhysicsChanges, ACopiedColliderTellsTheWorldOfItsOwnWrites) {
+    // Each field of a copy belongs to the copy: written, it is the copy that
+    // reaches the probe, and the original stays as it was.
+    Probe();
+    SceneObject* original = Object("Box", vec3(3, 0, 0));
+    auto* box = original->AddComponent<BoxCollider>();
+    SceneObject* copy = engine.Instantiate(*original, vec3(3, 0, 0), quat(1, 0, 0, 0));
+    auto* copied = copy->GetComponent<BoxCollider>();
+    ASSERT_NE(copied, box);
+    Steps(kIdle);
+    ASSERT_EQ(Begins(), 0u);
+
+    copied->size = vec3(6, 1, 1);
+    Steps(1);
+
+    EXPECT_TRUE(Finds(vec3(0.4f, 0, 0), copied));
+    EXPECT_FALSE(Finds(vec3(0.4f, 0, 0), box));
+    EXPECT_EQ(vec3(box->size), vec3(1));
+    EXPECT_EQ(heard->collisions.size(), 1u);
+
+    box->center = vec3(-3, 0, 0);  // now the original too
+    Steps(1);
+    EXPECT_TRUE(Finds(vec3(0.4f, 0, 0), box));
+    EXPECT_EQ(heard->collisions.size(), 2u);
+}
 
 TEST_F(PhysicsChanges, AnIdleStaticColliderTurnedTriggerStopsHoldingABodyAtTheNextStep) {
     // isTrigger changes no bounds: what shows it is a ball that no longer rests on the box.

@@ -16,7 +16,7 @@ void BoxCollider::Describe(TypeBuilder<BoxCollider>& t) {
 }
 
 vec3 BoxCollider::LocalSize() const {
-    return glm::abs(size);
+    return glm::abs(size.get());
 }
 
 btCollisionShape* BoxCollider::BuildShape(const vec3& scale, Log& log) const {
@@ -32,6 +32,6 @@ btCollisionShape* BoxCollider::BuildShape(const vec3& scale, Log& log) const {
     return box;
 }
 
-std::span<const std::byte> BoxCollider::ShapeFields() const { return std::as_bytes(std::span(&size, 1)); }
+Collider::ShapeBytes BoxCollider::ShapeValues() const { return Pack(size.get()); }
 
 }  // namespace gr

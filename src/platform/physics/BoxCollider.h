@@ -8,7 +8,10 @@ namespace gr {
 class BoxCollider : public Collider {
     GR_COMPONENT(BoxCollider, 0)
 public:
-    vec3 size{1};  // edge lengths in local units
+    ColliderField<vec3> size{this, vec3(1)};  // edge lengths in local units
+
+    BoxCollider() = default;
+    BoxCollider(const BoxCollider& other) : Collider(other), size(this, other.size) {}
 
     static void Describe(TypeBuilder<BoxCollider>& t);
 
@@ -16,7 +19,7 @@ public:
 
 protected:
     btCollisionShape* BuildShape(const vec3& scale, Log& log) const override;
-    std::span<const std::byte> ShapeFields() const override;
+    ShapeBytes ShapeValues() const override;
 };
 
 }  // namespace gr

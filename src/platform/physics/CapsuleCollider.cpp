@@ -18,8 +18,9 @@ void CapsuleCollider::Describe(TypeBuilder<CapsuleCollider>& t) {
 }
 
 vec3 CapsuleCollider::LocalSize() const {
-    vec3 s(2 * std::fabs(radius));
-    if (direction >= 0 && direction <= 2) s[direction] = std::max(s[direction], std::fabs(height));
+    vec3 s(2 * std::fabs(radius.get()));
+    const int axis = direction;
+    if (axis >= 0 && axis <= 2) s[axis] = std::max(s[axis], std::fabs(height.get()));
     return s;
 }
 
@@ -45,12 +46,6 @@ btCollisionShape* CapsuleCollider::BuildShape(const vec3& scale, Log& log) const
     return new btCapsuleShape(r, between);
 }
 
-std::span<const std::byte> CapsuleCollider::ShapeFields() const {
-    // radius, height and direction, declared in a row: the bytes from the first
-    // to the end of the last (padding between them, if any, never changes).
-    const auto* from = reinterpret_cast<const std::byte*>(&radius);
-    const auto* to = reinterpret_cast<const std::byte*>(&direction + 1);
-    return {from, to};
-}
+Collider::ShapeBytes CapsuleCollider::ShapeValues() const { return Pack(radius.get(), height.get(), direction.get()); }
 
 }  // namespace gr

@@ -8,9 +8,13 @@ namespace gr {
 class CapsuleCollider : public Collider {
     GR_COMPONENT(CapsuleCollider, 0)
 public:
-    float radius = 0.5f;  // local units
-    float height = 2;     // total length along the axis, caps included (local units)
-    int direction = 1;    // the axis: 0 x, 1 y, 2 z
+    ColliderField<float> radius{this, 0.5f};  // local units
+    ColliderField<float> height{this, 2.f};   // total length along the axis, caps included (local units)
+    ColliderField<int> direction{this, 1};    // the axis: 0 x, 1 y, 2 z
+
+    CapsuleCollider() = default;
+    CapsuleCollider(const CapsuleCollider& other)
+        : Collider(other), radius(this, other.radius), height(this, other.height), direction(this, other.direction) {}
 
     static void Describe(TypeBuilder<CapsuleCollider>& t);
 
@@ -18,7 +22,7 @@ public:
 
 protected:
     btCollisionShape* BuildShape(const vec3& scale, Log& log) const override;
-    std::span<const std::byte> ShapeFields() const override;
+    ShapeBytes ShapeValues() const override;
 };
 
 }  // namespace gr

@@ -6,12 +6,19 @@
 
 namespace gr {
 
+Collider::Collider(const Collider& other)
+    : Component(other), isTrigger(this, other.isTrigger), center(this, other.center) {}
+
 Collider::~Collider() {
     if (bullet_.world) bullet_.world->Remove(*this);
 }
 
 void Collider::Follow::Moved() {
     if (self && self->bullet_.world) self->bullet_.world->Moved(*self);
+}
+
+void NoteFieldWritten(Collider& owner) {
+    if (owner.bullet_.world) owner.bullet_.world->Written(owner);
 }
 
 Rigidbody* Collider::attachedRigidbody() const { return bullet_.body; }

@@ -3,17 +3,19 @@
 // With a Rigidbody on the same object it moves with that body; without one it
 // is static and follows its transform when the transform changes. A trigger
 // pushes nothing and reports OnTrigger; a solid collider reports OnCollision.
-// A disabled collider takes no part. Shape fields written between physics
-// steps take effect at the next step.
+// A disabled collider takes no part. Fields written between physics steps
+// take effect at the next step (each field tells the world it was written).
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <span>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/ColliderField.h"
 
 class btCollisionShape;
 class btCollisionObject;
@@ -28,11 +30,13 @@ class Rigidbody;
 
 class Collider : public Component {
 public:
-    bool isTrigger = false;  // reports overlaps without pushing
-    vec3 center{0};          // offset of the shape from the object's origin (local units)
+    ColliderField<bool> isTrigger{this, false};  // reports overlaps without pushing
+    ColliderField<vec3> center{this, vec3(0)};    // offset of the shape from the object's origin (local units)
 
     Collider() = default;
-    Collider(const Collider&) = default;
+    // A copy holds the same values and starts outside any world.
+    Collider(const Collider& other);
+    Collider& operator=(const Collider&) = delete;
     ~Collider() override;
 
     // The body this collider moves with (the Rigidbody on its object), or nullptr when static.
@@ -50,25 +54,36 @@ public:
     // Adds the fields every collider has to a class description.
     template <class T>
     static void DescribeBase(TypeBuilder<T>& t) {
-        t.template Field<bool>("isTrigger", &T::isTrigger).template Field<vec3>("center", &T::center);
+        t.template Field<ColliderField<bool>>("isTrigger", &T::isTrigger)
+            .template Field<ColliderField<vec3>>("center", &T::center);
     }
 
 protected:
     // A new Bullet shape for the collider's fields at this world scale (signed);
     // odd values are mended with a warning in `log`.
     virtual btCollisionShape* BuildShape(const vec3& scale, Log& log) const = 0;
-    // The shape fields as raw bytes inside this object, side by side: the
-    // world notices a change, and rebuilds the shape, by comparing them with a
-    // copy at every step (16 bytes or fewer in one go, more kept whole).
-    virtual std::span<const std::byte> ShapeFields() const { return {}; }
-    // The points the shape is built from when they live outside this object
-    // (a mesh's), or nullptr: compared with a copy at every step as well.
+    // The shape fields' values side by side as raw bytes: the world keeps a
+    // copy of them as applied and rebuilds the shape of a written collider
+    // whose values differ from it, bit for bit.
+    using ShapeBytes = std::array<std::byte, 16>;
+    virtual ShapeBytes ShapeValues() const { return {}; }
+    // The points the shape is built from (a mesh's), or nullptr: compared with a copy as well.
     virtual const std::vector<vec3>* ShapePoints() const { return nullptr; }
+    // Packs shape field values for ShapeValues (16 bytes in all at most).
+    template <class... F>
+    static ShapeBytes Pack(const F&... values) {
+        static_assert((sizeof(F) + ... + 0) <= sizeof(ShapeBytes));
+        ShapeBytes bytes{};
+        size_t at = 0;
+        ((std::memcpy(bytes.data() + at, &values, sizeof(F)), at += sizeof(F)), ...);
+        return bytes;
+    }
     // The object's path and class, for warnings ("Wall/Piece1: BoxCollider").
     std::string Where() const;
 
 private:
     friend class PhysicsWorld;
+    friend void NoteFieldWritten(Collider& owner);
     // Tells the world that the collider's transform (or a parent) moved.
     struct Follow final : TransformWatch {
         Collider* self = nullptr;
@@ -87,8 +102,9 @@ private:
         uint32_t id = 0;                       // names the collider in contact pairs
         int child = -1;                        // index in the body's compound
         int movedSlot = -1;                    // place in the world's list of moved colliders, -1 when not in it
+        int writtenSlot = -1;                  // place in the world's list of written colliders, -1 when not in it
         // Fields as last applied (the world keeps its copy of the written
-        // ones beside its list of colliders, where its look at every step reads them).
+        // ones beside its list of colliders).
         vec3 centre{0};                        // mended (a centre that is not a number is 0)
         vec3 scale{1};
         btCollisionShape* shape = nullptr;     // null while waiting to be placed again

@@ -20,9 +20,10 @@ void MeshCollider::Describe(TypeBuilder<MeshCollider>& t) {
 }
 
 vec3 MeshCollider::LocalSize() const {
-    if (points.empty()) return vec3(0);
-    vec3 lo = points.front(), hi = points.front();
-    for (const vec3& p : points) {
+    const std::vector<vec3>& ps = points;
+    if (ps.empty()) return vec3(0);
+    vec3 lo = ps.front(), hi = ps.front();
+    for (const vec3& p : ps) {
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
@@ -32,7 +33,7 @@ vec3 MeshCollider::LocalSize() const {
 btCollisionShape* MeshCollider::BuildShape(const vec3& scale, Log& log) const {
     auto* hull = new btConvexHullShape();
     bool odd = false;
-    for (const vec3& p : points) {
+    for (const vec3& p : points.get()) {
         vec3 q = p * scale;
         if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z)) {
             odd = true;
@@ -51,6 +52,6 @@ btCollisionShape* MeshCollider::BuildShape(const vec3& scale, Log& log) const {
     return hull;
 }
 
-std::span<const std::byte> MeshCollider::ShapeFields() const { return std::as_bytes(std::span(&convex, 1)); }
+Collider::ShapeBytes MeshCollider::ShapeValues() const { return Pack(convex.get()); }
 
 }  // namespace gr

@@ -11,8 +11,11 @@ namespace gr {
 class MeshCollider : public Collider {
     GR_COMPONENT(MeshCollider, 0)
 public:
-    bool convex = false;        // as authored; the shape is always the hull
-    std::vector<vec3> points;   // the mesh's vertices (local units)
+    ColliderField<bool> convex{this, false};              // as authored; the shape is always the hull
+    ColliderField<std::vector<vec3>> points{this, {}};    // the mesh's vertices (local units)
+
+    MeshCollider() = default;
+    MeshCollider(const MeshCollider& other) : Collider(other), convex(this, other.convex), points(this, other.points) {}
 
     static void Describe(TypeBuilder<MeshCollider>& t);
 
@@ -20,8 +23,8 @@ public:
 
 protected:
     btCollisionShape* BuildShape(const vec3& scale, Log& log) const override;
-    std::span<const std::byte> ShapeFields() const override;
-    const std::vector<vec3>* ShapePoints() const override { return &points; }
+    ShapeBytes ShapeValues() const override;
+    const std::vector<vec3>* ShapePoints() const override { return &points.get(); }
 };
 
 }  // namespace gr

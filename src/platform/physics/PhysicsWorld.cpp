@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <span>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -141,6 +139,7 @@ PhysicsWorld::PhysicsWorld(Log& log) : log_(log) {
     probe_ = std::make_unique<btCollisionObject>();
     probe_->setCollisionShape(probeShape_.get());
     moved_.reserve(256);
+    written_.reserve(64);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -166,9 +165,11 @@ PhysicsWorld::~PhysicsWorld() {
         auto& s = c->bullet_;
         if (Transform* t = s.follow.watched()) t->RemoveWatch(s.follow);
         s.movedSlot = -1;
+        s.writtenSlot = -1;
         s.world = nullptr;
     }
     moved_.clear();
+    written_.clear();
     for (Rigidbody* rb : bodies_) {
         auto& s = rb->bullet_;
         DeleteBody(*rb);
@@ -228,6 +229,7 @@ void PhysicsWorld::Add(Collider& c) {
     watches_.emplace_back().collider = &c;
     s.follow.self = &c;
     s.movedSlot = -1;
+    s.writtenSlot = -1;
     Transform& t = c.transform();
     t.AddWatch(s.follow);
     // Moved before it joined and not yet seen: placed again at the next step, like any move.
@@ -247,6 +249,8 @@ void PhysicsWorld::Remove(Collider& c) {
     }
     if (s.movedSlot >= 0) moved_[static_cast<size_t>(s.movedSlot)] = nullptr;
     s.movedSlot = -1;
+    if (s.writtenSlot >= 0) written_[static_cast<size_t>(s.writtenSlot)] = nullptr;
+    s.writtenSlot = -1;
     if (Transform* t = s.follow.watched()) t->RemoveWatch(s.follow);
     s.world = nullptr;
     s.id = 0;
@@ -259,18 +263,12 @@ void PhysicsWorld::Moved(Collider& c) {
     moved_.push_back(&c);
 }
 
-namespace {
-// Sixteen bytes compared in one go (vector registers on every target the
-// compilers know).
-using Block = uint8_t __attribute__((vector_size(16)));
-Block Load(const std::byte* at) {
-    Block b;
-    std::memcpy(&b, at, sizeof b);
-    return b;
+void PhysicsWorld::Written(Collider& c) {
+    auto& s = c.bullet_;
+    if (s.world != this || s.writtenSlot >= 0) return;
+    s.writtenSlot = static_cast<int>(written_.size());
+    written_.push_back(&c);
 }
-// What a watch without shape fields reads (its copy and mask are zero too).
-alignas(16) constexpr std::byte kZeros[16] = {};
-}  // namespace
 
 void PhysicsWorld::Remember(Collider& c) {
     auto& s = c.bullet_;
@@ -278,56 +276,20 @@ void PhysicsWorld::Remember(Collider& c) {
     Watch& w = watches_[s.slot];
     w.collider = &c;
     w.placed = true;
-    const auto* self = reinterpret_cast<const std::byte*>(&c);
-    // The centre lies well inside the collider, so the 4 bytes before it are
-    // the collider's too (they are masked out).
-    w.centre = reinterpret_cast<const std::byte*>(&c.center) + sizeof(vec3) - 16;
-    std::memcpy(w.centreCopy, w.centre, 16);
-    std::fill(std::begin(w.centreMask), std::end(w.centreMask) - sizeof(vec3), std::byte{0});
-    std::fill(std::end(w.centreMask) - sizeof(vec3), std::end(w.centreMask), std::byte{0xff});
-    const std::ptrdiff_t trigger = reinterpret_cast<const std::byte*>(&c.isTrigger) - w.centre;
-    const bool triggerInBlock = trigger >= 0 && trigger < 16 - static_cast<std::ptrdiff_t>(sizeof(vec3));
-    if (triggerInBlock) w.centreMask[trigger] = std::byte{0xff};
-    const std::span<const std::byte> fields = c.ShapeFields();
-    const std::ptrdiff_t end = fields.data() + fields.size() - self;
-    std::fill(std::begin(w.shapeMask), std::end(w.shapeMask), std::byte{0});
-    const bool inBlock = !fields.empty() && fields.size() <= 16 && fields.data() >= self && end >= 16;
-    if (inBlock) {
-        // The block ends with the fields; the bytes before them are masked out.
-        w.shape = fields.data() + fields.size() - 16;
-        std::fill(std::end(w.shapeMask) - fields.size(), std::end(w.shapeMask), std::byte{0xff});
-    } else {
-        w.shape = kZeros;
-    }
-    std::memcpy(w.shapeCopy, w.shape, 16);
-    // What the blocks cannot hold is kept whole: fields that do not fit, and
-    // the points of a shape built from points.
-    w.fields.assign(inBlock ? fields.end() : fields.begin(), fields.end());
+    w.centre = c.center;
+    w.shape = c.ShapeValues();
     const std::vector<vec3>* points = c.ShapePoints();
     if (points)
         w.points = *points;
     else
         w.points.clear();
     w.hasPoints = points != nullptr;
-    w.slow = !w.fields.empty() || w.hasPoints || !triggerInBlock;
 }
 
-bool PhysicsWorld::SameOutside(const Watch& w) {
+bool PhysicsWorld::Rewritten(const Watch& w) {
     const Collider& c = *w.collider;
-    if (!w.fields.empty() && std::memcmp(c.ShapeFields().data(), w.fields.data(), w.fields.size()) != 0) return false;
-    return !w.hasPoints || SameBits(*c.ShapePoints(), w.points);
-}
-
-inline bool PhysicsWorld::Rewritten(const Watch& w) {
-    // Bit for bit (a NaN written by code equals itself), both blocks at once.
-    const Block diff = ((Load(w.centre) ^ Load(w.centreCopy)) & Load(w.centreMask)) |
-                       ((Load(w.shape) ^ Load(w.shapeCopy)) & Load(w.shapeMask));
-    uint64_t halves[2];
-    std::memcpy(halves, &diff, sizeof halves);
-    if ((halves[0] | halves[1]) != 0) return true;
-    if (!w.slow) return false;
-    const Collider& c = *w.collider;
-    return c.isTrigger != c.bullet_.trigger || !SameOutside(w);
+    return c.isTrigger != c.bullet_.trigger || !SameBits(c.center.get(), w.centre) || c.ShapeValues() != w.shape ||
+           (w.hasPoints && !SameBits(*c.ShapePoints(), w.points));
 }
 
 void PhysicsWorld::PlaceStatic(btCollisionObject* o) {
@@ -416,7 +378,10 @@ void PhysicsWorld::Detach(Collider& c, bool rebuildBody) {
     s.child = -1;
     delete s.shape;
     s.shape = nullptr;
-    if (s.world == this && s.slot < watches_.size() && watches_[s.slot].collider == &c) watches_[s.slot].placed = false;
+    if (s.world == this && s.slot < watches_.size() && watches_[s.slot].collider == &c) {
+        watches_[s.slot].placed = false;
+        Written(c);  // placed again at the next step unless placed before
+    }
 }
 
 void PhysicsWorld::Rebuild(Collider& c) {
@@ -756,24 +721,15 @@ void PhysicsWorld::SyncSettings() {
         if (rb.constraints != s.constraints) ApplyConstraints(rb);
     }
     changed_.clear();
-    // Code writes collider fields directly, whenever it likes, so every
-    // collider's are compared with the copy last applied: a few bytes each,
-    // the only look an idle collider costs.
-    // The colliders lie all over the heap: the ones a few places ahead are
-    // asked for early.
-    constexpr size_t kAhead = 8;
-    const size_t n = watches_.size();
-    const auto look = [this](const Watch& w) {
-        if (!w.placed || Rewritten(w)) changed_.push_back(w.collider);
-    };
-    const Watch* w = watches_.data();
-    const Watch* const end = w + n;
-    for (; n > kAhead && w < end - kAhead; ++w) {
-        __builtin_prefetch(w[kAhead].centre);
-        __builtin_prefetch(w[kAhead].shape);
-        look(*w);
+    // Colliders whose fields code wrote, or whose body went, are looked at in
+    // the order of the world's list of colliders.
+    for (Collider* c : written_) {
+        if (!c) continue;
+        const Watch& w = watches_[c->bullet_.slot];
+        if (!w.placed || Rewritten(w)) changed_.push_back(c);
     }
-    for (; w < end; ++w) look(*w);
+    std::sort(changed_.begin(), changed_.end(),
+              [](const Collider* a, const Collider* b) { return a->bullet_.slot < b->bullet_.slot; });
     // A new world scale rebuilds the shape; only moved transforms can have one.
     for (size_t i = 0; i < moved_.size(); ++i) {
         Collider* c = moved_[i];
@@ -790,6 +746,10 @@ void PhysicsWorld::SyncSettings() {
             Attach(*c, true);
     }
     changed_.clear();
+    // Each is as applied now (rebuilding wrote some of them down again).
+    for (Collider* c : written_)
+        if (c) c->bullet_.writtenSlot = -1;
+    written_.clear();
 }
 
 void PhysicsWorld::Rest(Rigidbody& rb, bool resting) {

@@ -7,11 +7,9 @@
 // static colliders stay out of Bullet's own object list, which Bullet walks at
 // every step, and sleep in its broadphase; a kinematic body that has not moved
 // since the step before last sleeps too (for its pairs it still counts as
-// awake). The one thing still looked at for
-// every collider is its fields, which code writes directly: each step compares
-// two 16-byte blocks of them (the centre, the shape fields) with a copy kept in
-// the world's one array of colliders; a mesh's points, kept outside the
-// collider, are compared with a copy of their own.
+// awake). A collider's fields tell the world when code writes them, and
+// only the written colliders are compared with what the world applied (a
+// write of the same value rebuilds nothing).
 // One step, at frame step 3:
 //   1. settings and shapes changed by code are applied; moved transforms go in
 //      (bodies and static colliders whose transform changed);
@@ -22,6 +20,7 @@
 //      enabled component of both sides' objects.
 // Pairs: dynamic against anything, kinematic against kinematic, static and
 // triggers; static against static never.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -88,6 +87,8 @@ public:
     void Remove(Collider& collider);
     // The collider's transform (or a parent) moved: looked at in the next step.
     void Moved(Collider& collider);
+    // Code wrote one of the collider's fields: looked at in the next step.
+    void Written(Collider& collider);
     void Add(Joint& joint);
     void Remove(Joint& joint);
     // Pushes applied at the next step (Rigidbody::AddForce).
@@ -118,29 +119,20 @@ private:
     static Rigidbody* OwnerOf(const btCollisionObject* o);
     // The collider behind an object in the Bullet world; `index` picks a compound child.
     static Collider* ColliderOf(const btCollisionObject* o, int index);
-    // What the look at every step reads for one collider: two 16-byte blocks
-    // of it, one ending with its centre and one ending with its shape fields,
-    // each with a copy as last applied and a mask of the bytes that count.
+    // What the world applied of one collider's fields, to tell a change from
+    // a write of the same value (bit for bit: a NaN written by code equals itself).
     struct Watch {
         Collider* collider = nullptr;
-        const std::byte* centre = nullptr;  // the 16 bytes that end with `center`
-        const std::byte* shape = nullptr;   // the 16 bytes that end with the shape fields (or a block of zeros)
-        alignas(16) std::byte centreCopy[16] = {};
-        alignas(16) std::byte centreMask[16] = {};  // the centre, and `isTrigger` when it lies in the block
-        alignas(16) std::byte shapeCopy[16] = {};
-        alignas(16) std::byte shapeMask[16] = {};
-        std::vector<std::byte> fields;      // the shape fields when they do not fit a block, as last applied
+        std::array<std::byte, 16> shape{};  // Collider::ShapeValues as last applied
         std::vector<vec3> points;           // ShapePoints as last applied
+        vec3 centre{0};                     // `center` as written (the one in use is mended)
         bool hasPoints = false;             // the shape is built from ShapePoints
-        bool slow = false;                  // more to compare than the blocks
         bool placed = false;                // has a shape (false: its body went with a destructor)
     };
     // Keeps a copy of the fields that shape the collider, as code wrote them.
     void Remember(Collider& c);
-    // True when code has written the collider's trigger, centre or shape fields since Remember.
+    // True when the collider's trigger, centre or shape fields differ from what Remember kept.
     static bool Rewritten(const Watch& w);
-    // True when what the blocks cannot hold is as Remember kept it.
-    static bool SameOutside(const Watch& w);
     // Where a body is now (the pose pushed last, for a kinematic body).
     btTransform BodyFrame(const Rigidbody& rb) const;
     // Deletes a body's Bullet objects (its rigid body and compound shape).
@@ -197,6 +189,7 @@ private:
     std::vector<Rigidbody*> bodies_;
     std::vector<Watch> watches_;      // one for each collider in the world, at its slot
     std::vector<Collider*> moved_;    // colliders whose transform changed since the last step (null: left)
+    std::vector<Collider*> written_;  // colliders whose fields were written since the last step (null: left)
     std::vector<Joint*> joints_;
     std::vector<Rigidbody*> pushed_;  // bodies with pushes waiting for the next step
     size_t looseJoints_ = 0;          // joints waiting for their bodies

@@ -16,7 +16,7 @@ void SphereCollider::Describe(TypeBuilder<SphereCollider>& t) {
 }
 
 vec3 SphereCollider::LocalSize() const {
-    return vec3(2 * std::fabs(radius));
+    return vec3(2 * std::fabs(radius.get()));
 }
 
 btCollisionShape* SphereCollider::BuildShape(const vec3& scale, Log& log) const {
@@ -30,6 +30,6 @@ btCollisionShape* SphereCollider::BuildShape(const vec3& scale, Log& log) const 
     return new btSphereShape(r);
 }
 
-std::span<const std::byte> SphereCollider::ShapeFields() const { return std::as_bytes(std::span(&radius, 1)); }
+Collider::ShapeBytes SphereCollider::ShapeValues() const { return Pack(radius.get()); }
 
 }  // namespace gr

@@ -8,7 +8,10 @@ namespace gr {
 class SphereCollider : public Collider {
     GR_COMPONENT(SphereCollider, 0)
 public:
-    float radius = 0.5f;  // local units
+    ColliderField<float> radius{this, 0.5f};  // local units
+
+    SphereCollider() = default;
+    SphereCollider(const SphereCollider& other) : Collider(other), radius(this, other.radius) {}
 
     static void Describe(TypeBuilder<SphereCollider>& t);
 
@@ -16,7 +19,7 @@ public:
 
 protected:
     btCollisionShape* BuildShape(const vec3& scale, Log& log) const override;
-    std::span<const std::byte> ShapeFields() const override;
+    ShapeBytes ShapeValues() const override;
 };
 
 }  // namespace gr
