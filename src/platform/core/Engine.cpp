@@ -48,11 +48,25 @@ void Engine::CollectSubtree(SceneObject& o, std::vector<Component*>& out, bool o
     for (Transform* child : o.transform().children()) CollectSubtree(child->object(), out, onlyActive);
 }
 
+void Engine::SortByPhase(std::vector<Component*>& list) {
+    const auto before = [](const PhaseKey& a, const PhaseKey& b) {
+        if (a.order != b.order) return a.order < b.order;
+        if (a.seq != b.seq) return a.seq < b.seq;
+        return a.at < b.at;
+    };
+    phaseKeys_.clear();
+    bool sorted = true;  // as a scene's components come to their start, enabled in this order
+    for (size_t i = 0; i < list.size(); ++i) {
+        phaseKeys_.push_back({list[i]->Order(), list[i]->seq_, i, list[i]});
+        if (i > 0 && before(phaseKeys_[i], phaseKeys_[i - 1])) sorted = false;
+    }
+    if (sorted) return;
+    std::sort(phaseKeys_.begin(), phaseKeys_.end(), before);
+    for (size_t i = 0; i < list.size(); ++i) list[i] = phaseKeys_[i].component;
+}
+
 void Engine::CreateAndEnable(std::vector<Component*>& list) {
-    std::stable_sort(list.begin(), list.end(), [](const Component* a, const Component* b) {
-        if (a->Order() != b->Order()) return a->Order() < b->Order();
-        return a->seq_ < b->seq_;
-    });
+    SortByPhase(list);
     for (Component* c : list) {
         if (c->destroyed_ || !c->object().activeInHierarchy()) continue;
         if (!c->created_) {
@@ -429,10 +443,7 @@ void Engine::RunStarts() {
     while (!pendingStart_.empty()) {
         startScratch_.assign(pendingStart_.begin(), pendingStart_.end());
         pendingStart_.clear();
-        std::stable_sort(startScratch_.begin(), startScratch_.end(), [](const Component* a, const Component* b) {
-            if (a->Order() != b->Order()) return a->Order() < b->Order();
-            return a->seq_ < b->seq_;
-        });
+        SortByPhase(startScratch_);
         for (Component* c : startScratch_) {
             c->pendingStart_ = false;
             if (c->destroyed_ || c->started_) continue;

@@ -10,6 +10,8 @@
 //   10. queued destruction, then a requested scene load   11. the frame's
 //   saves, committed together (SettingsStore batch): one transaction that
 //   writes into the store's WAL and never waits for the disk.
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -155,6 +157,9 @@ public:
 
 private:
     void CreateAndEnable(std::vector<Component*>& list);
+    // Puts components in the order their callbacks run: by phase, then by creation
+    // (ties as listed). Each one's phase is asked once.
+    void SortByPhase(std::vector<Component*>& list);
     void Enable(Component& c);
     void Disable(Component& c);
     void RunStarts();
@@ -196,6 +201,13 @@ private:
     std::vector<Component*> updateScratch_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startScratch_;
+    struct PhaseKey {
+        int order;
+        uint64_t seq;
+        size_t at;  // place in the list
+        Component* component;
+    };
+    std::vector<PhaseKey> phaseKeys_;
     // The children that DestroyNow is going through, for every level of the tree at once.
     std::vector<Transform*> destroyStack_;
     std::vector<SceneObject*> destroyQueue_;
