@@ -4,12 +4,12 @@
 
 namespace gr {
 
-std::shared_ptr<Asset> AssetCache::FindAsset(const std::string& path) const {
+std::shared_ptr<Asset> AssetCache::FindAsset(std::string_view path) const {
     auto it = assets_.find(path);
     return it == assets_.end() ? nullptr : it->second;
 }
 
-TemplateRef AssetCache::FindTemplate(const std::string& path) const {
+TemplateRef AssetCache::FindTemplate(std::string_view path) const {
     auto it = templates_.find(path);
     return it == templates_.end() ? nullptr : it->second;
 }

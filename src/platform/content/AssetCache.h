@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/Asset.h"
@@ -16,8 +17,8 @@ namespace gr {
 class AssetCache {
 public:
     // The loaded asset or template at a path; nullptr when not loaded.
-    std::shared_ptr<Asset> FindAsset(const std::string& path) const;
-    TemplateRef FindTemplate(const std::string& path) const;
+    std::shared_ptr<Asset> FindAsset(std::string_view path) const;
+    TemplateRef FindTemplate(std::string_view path) const;
     void PutAsset(const std::string& path, std::shared_ptr<Asset> asset);
     void PutTemplate(const std::string& path, TemplateRef t);
 
@@ -34,8 +35,8 @@ public:
     void Clear();
 
 private:
-    std::map<std::string, std::shared_ptr<Asset>> assets_;
-    std::map<std::string, TemplateRef> templates_;
+    std::map<std::string, std::shared_ptr<Asset>, std::less<>> assets_;
+    std::map<std::string, TemplateRef, std::less<>> templates_;
     std::vector<std::string> loading_;
 };
 

@@ -121,27 +121,29 @@ std::string FieldNames(const TypeInfo& info) {
     return names.empty() ? "none" : names;
 }
 
-[[noreturn]] void FailUnknownKey(std::string_view key, std::initializer_list<std::string_view> allowed, LoadContext& ctx,
-                                 const char* what) {
-    std::string list;
-    for (std::string_view a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
+// `keys`: the keys allowed, as the message lists them ("objects", or "name, active, ...").
+[[noreturn]] void FailUnknownKey(std::string_view key, const std::string& keys, LoadContext& ctx, const char* what) {
     ctx.SetField(key);
-    ctx.Fail(std::string("unknown key in ") + what + " (keys: " + list + ")");
+    ctx.Fail(std::string("unknown key in ") + what + " (keys: " + keys + ")");
 }
 
 void CheckKeys(const json& j, std::initializer_list<std::string_view> allowed, LoadContext& ctx, const char* what) {
     for (auto it = j.begin(); it != j.end(); ++it)
-        if (std::find(allowed.begin(), allowed.end(), std::string_view(it.key())) == allowed.end())
-            FailUnknownKey(it.key(), allowed, ctx, what);
+        if (std::find(allowed.begin(), allowed.end(), std::string_view(it.key())) == allowed.end()) {
+            std::string keys;
+            for (std::string_view a : allowed) keys += (keys.empty() ? "" : ", ") + std::string(a);
+            FailUnknownKey(it.key(), keys, ctx, what);
+        }
 }
 
 }  // namespace
 
 // The keys an object of a file may have, found in one pass over it.
 struct ContentLoader::ObjectKeys {
-    enum Key { kName, kInstance, kActive, kTag, kLayer, kPosition, kRotation, kScale, kSet, kComponents, kChildren, kCount };
+    // In the order a message lists them.
+    enum Key { kInstance, kName, kActive, kTag, kLayer, kPosition, kRotation, kScale, kSet, kComponents, kChildren, kCount };
     static constexpr std::array<std::string_view, kCount> kNames = {
-        "name", "instance", "active", "tag", "layer", "position", "rotation", "scale", "set", "components", "children"};
+        "instance", "name", "active", "tag", "layer", "position", "rotation", "scale", "set", "components", "children"};
 
     explicit ObjectKeys(const json& j) {
         for (auto it = j.begin(); it != j.end(); ++it) {
@@ -155,10 +157,9 @@ struct ContentLoader::ObjectKeys {
     }
     const json* operator[](Key k) const { return values[k]; }
 
-    // Fails at the first key (in the object's order) that is not in `allowed`, as CheckKeys does;
-    // `allowed` holds every key above but those in `refused`.
-    void Check(std::initializer_list<std::string_view> allowed, std::initializer_list<Key> refused, LoadContext& ctx,
-               const char* what) const {
+    // Fails at the first key (in the object's order, which is the keys' order) that is none of
+    // the keys above or one of `refused`, as CheckKeys does.
+    void Check(std::initializer_list<Key> refused, LoadContext& ctx, const char* what) const {
         std::string_view first = other ? std::string_view(*other) : std::string_view();
         bool found = other != nullptr;
         for (Key k : refused)
@@ -166,7 +167,12 @@ struct ContentLoader::ObjectKeys {
                 first = kNames[k];
                 found = true;
             }
-        if (found) FailUnknownKey(first, allowed, ctx, what);
+        if (!found) return;
+        std::string keys;
+        for (int k = 0; k < kCount; ++k)
+            if (std::find(refused.begin(), refused.end(), Key(k)) == refused.end())
+                keys += (keys.empty() ? "" : ", ") + std::string(kNames[k]);
+        FailUnknownKey(first, keys, ctx, what);
     }
 
     const json* values[kCount] = {};
@@ -205,13 +211,13 @@ bool IsContentPath(std::string_view p) {
 }
 }  // namespace
 
-std::string ContentLoader::Normalize(const std::string& path, const LoadContext* from) const {
+std::string_view ContentLoader::Normalize(const std::string& path, const LoadContext* from) const {
     std::string_view p = path;
     while (p.starts_with("./")) p.remove_prefix(2);
     if (!IsContentPath(p))
         FailAt(from, path,
                "\"" + path + "\" is not a content path (a .json file under the content folder, like \"templates/gem.json\")");
-    return std::string(p);
+    return p;
 }
 
 json ContentLoader::ReadFile(const std::string& path, const LoadContext* from) const {
@@ -334,15 +340,11 @@ SceneObject* ContentLoader::BuildObject(const json& j, Target& target, const Pla
     // An instance, and a child of its copy that it changes, may set fields of their components.
     const bool mayChange = isInstance || at.changes;
     if (isInstance)
-        keys.Check({"instance", "name", "active", "tag", "layer", "position", "rotation", "scale", "set", "components",
-                    "children"},
-                   {}, ctx, "a template instance");
+        keys.Check({}, ctx, "a template instance");
     else if (at.changes)
-        keys.Check({"name", "active", "tag", "layer", "position", "rotation", "scale", "set", "components", "children"},
-                   {ObjectKeys::kInstance}, ctx, "a change of a template's child");
+        keys.Check({ObjectKeys::kInstance}, ctx, "a change of a template's child");
     else
-        keys.Check({"name", "active", "tag", "layer", "position", "rotation", "scale", "components", "children"},
-                   {ObjectKeys::kInstance, ObjectKeys::kSet}, ctx, "an object");
+        keys.Check({ObjectKeys::kInstance, ObjectKeys::kSet}, ctx, "an object");
     ReadPlacement(keys, *o, ctx);
 
     if (const json* it = keys[ObjectKeys::kComponents]) {
@@ -562,11 +564,10 @@ TemplateRef ContentLoader::BuildTemplateFile(const std::string& path) {
 }
 
 TemplateRef ContentLoader::LoadTemplate(const std::string& path, LoadContext& from) {
-    // A path written as it is kept is looked up as it stands: most instances name a loaded template.
-    if (!path.starts_with("./") && IsContentPath(path))
-        if (TemplateRef t = cache_.FindTemplate(path)) return t;
-    std::string p = Normalize(path, &from);
-    if (TemplateRef t = cache_.FindTemplate(p)) return t;
+    const std::string_view kept = Normalize(path, &from);
+    // Most instances name a template already loaded.
+    if (TemplateRef t = cache_.FindTemplate(kept)) return t;
+    const std::string p(kept);
     if (!cache_.BeginLoad(p)) from.Fail("\"" + p + "\" needs itself: " + cache_.Chain(p));
     std::error_code ec;
     if (!fs::is_regular_file(fs::path(root_) / p, ec)) {
@@ -585,7 +586,7 @@ TemplateRef ContentLoader::LoadTemplate(const std::string& path, LoadContext& fr
 
 TemplateRef ContentLoader::LoadTemplate(const std::string& path, std::string& error) {
     return Guarded<TemplateRef>(path, error, [&] {
-        std::string p = Normalize(path, nullptr);
+        const std::string p(Normalize(path, nullptr));
         if (TemplateRef t = cache_.FindTemplate(p)) return t;
         return BuildOnce<TemplateRef>(cache_, p, [&] { return BuildTemplateFile(p); });
     });
@@ -618,8 +619,9 @@ std::shared_ptr<Asset> ContentLoader::BuildAssetFile(const std::string& path) {
 }
 
 std::shared_ptr<Asset> ContentLoader::LoadAsset(const std::string& path, LoadContext& from) {
-    std::string p = Normalize(path, &from);
-    if (std::shared_ptr<Asset> a = cache_.FindAsset(p)) return a;
+    const std::string_view kept = Normalize(path, &from);
+    if (std::shared_ptr<Asset> a = cache_.FindAsset(kept)) return a;
+    const std::string p(kept);
     if (!cache_.BeginLoad(p)) from.Fail("\"" + p + "\" needs itself: " + cache_.Chain(p));
     std::error_code ec;
     if (!fs::is_regular_file(fs::path(root_) / p, ec)) {
@@ -638,7 +640,7 @@ std::shared_ptr<Asset> ContentLoader::LoadAsset(const std::string& path, LoadCon
 
 std::shared_ptr<Asset> ContentLoader::LoadAnyAsset(const std::string& path, std::string& error) {
     return Guarded<std::shared_ptr<Asset>>(path, error, [&] {
-        std::string p = Normalize(path, nullptr);
+        const std::string p(Normalize(path, nullptr));
         if (std::shared_ptr<Asset> a = cache_.FindAsset(p)) return a;
         return BuildOnce<std::shared_ptr<Asset>>(cache_, p, [&] { return BuildAssetFile(p); });
     });

@@ -112,7 +112,7 @@ private:
     // A scene file as parsed at its last read, read again only when the file's time or
     // size changed: every attempt loads its scene anew, and the parse was most of it.
     const nlohmann::json& SceneFile(const std::string& path);
-    std::string Normalize(const std::string& path, const LoadContext* from) const;
+    std::string_view Normalize(const std::string& path, const LoadContext* from) const;
     void BuildSceneFile(const std::string& file, Scene& into);
     TemplateRef BuildTemplateFile(const std::string& path);
     std::shared_ptr<Asset> BuildAssetFile(const std::string& path);

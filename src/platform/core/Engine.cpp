@@ -48,20 +48,17 @@ void Engine::CollectSubtree(SceneObject& o, std::vector<Component*>& out, bool o
     for (Transform* child : o.transform().children()) CollectSubtree(child->object(), out, onlyActive);
 }
 
+Engine::PhaseKey Engine::KeyOf(Component* c, size_t at) { return {c->Order(), c->seq_, at, c}; }
+
 void Engine::SortByPhase(std::vector<Component*>& list) {
-    const auto before = [](const PhaseKey& a, const PhaseKey& b) {
-        if (a.order != b.order) return a.order < b.order;
-        if (a.seq != b.seq) return a.seq < b.seq;
-        return a.at < b.at;
-    };
     phaseKeys_.clear();
     bool sorted = true;  // as a scene's components come to their start, enabled in this order
     for (size_t i = 0; i < list.size(); ++i) {
-        phaseKeys_.push_back({list[i]->Order(), list[i]->seq_, i, list[i]});
-        if (i > 0 && before(phaseKeys_[i], phaseKeys_[i - 1])) sorted = false;
+        phaseKeys_.push_back(KeyOf(list[i], i));
+        if (i > 0 && phaseKeys_[i] < phaseKeys_[i - 1]) sorted = false;
     }
     if (sorted) return;
-    std::sort(phaseKeys_.begin(), phaseKeys_.end(), before);
+    std::sort(phaseKeys_.begin(), phaseKeys_.end());
     for (size_t i = 0; i < list.size(); ++i) list[i] = phaseKeys_[i].component;
 }
 
@@ -81,10 +78,8 @@ void Engine::CreateAndEnable(std::vector<Component*>& list) {
 void Engine::Enable(Component& c) {
     c.on_ = true;
     if (c.HasUpdate()) {
-        auto it = std::lower_bound(updaters_.begin(), updaters_.end(), &c, [](const Component* a, const Component* b) {
-            if (a->Order() != b->Order()) return a->Order() < b->Order();
-            return a->seq_ < b->seq_;
-        });
+        auto it = std::lower_bound(updaters_.begin(), updaters_.end(), &c,
+                                   [](Component* a, Component* b) { return KeyOf(a) < KeyOf(b); });
         updaters_.insert(it, &c);
     }
     if (!c.started_ && !c.pendingStart_) {
@@ -275,15 +270,8 @@ void Engine::DestroyNow(SceneObject& o) {
                                        [&](Component* c) { return c->destroyed_; }),
                         pendingStart_.end());
     o.life_->alive = false;
-    Detach(o.transform());
+    o.transform().LeaveParent();
     if (Scene* s = o.scene_) graveyard_.push_back(s->Take(&o));
-}
-
-void Engine::Detach(Transform& t) {
-    if (!t.parent_) return;
-    t.LeaveParentsChildren();
-    t.parent_ = nullptr;
-    t.MarkChanged();
 }
 
 void Engine::DontDestroyOnLoad(SceneObject* object) {

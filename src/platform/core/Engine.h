@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/core/Clock.h"
@@ -166,9 +167,6 @@ private:
     void RunUpdates();
     void CollectSubtree(SceneObject& o, std::vector<Component*>& out, bool onlyActive);
     void DestroyNow(SceneObject& o);
-    // Takes a transform out of its parent's children, as SetParent(nullptr) does, for an object
-    // being destroyed (it does not become a root of its scene).
-    void Detach(Transform& t);
     void DestroyComponentNow(Component& c);
     void ProcessDestruction();
     void SwitchTo(std::unique_ptr<Scene> next);
@@ -201,12 +199,18 @@ private:
     std::vector<Component*> updateScratch_;
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startScratch_;
+    // Where a component's callbacks come: by phase, then by creation, then by
+    // place in the list being sorted.
     struct PhaseKey {
         int order;
         uint64_t seq;
-        size_t at;  // place in the list
+        size_t at;
         Component* component;
+        friend bool operator<(const PhaseKey& a, const PhaseKey& b) {
+            return std::tie(a.order, a.seq, a.at) < std::tie(b.order, b.seq, b.at);
+        }
     };
+    static PhaseKey KeyOf(Component* c, size_t at = 0);
     std::vector<PhaseKey> phaseKeys_;
     // The children that DestroyNow is going through, for every level of the tree at once.
     std::vector<Transform*> destroyStack_;

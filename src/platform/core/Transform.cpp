@@ -188,6 +188,13 @@ void Transform::LeaveParentsChildren() {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
 }
 
+void Transform::LeaveParent() {
+    if (!parent_) return;
+    LeaveParentsChildren();
+    parent_ = nullptr;
+    MarkChanged();
+}
+
 Transform* Transform::GetChild(int index) const {
     if (index < 0 || index >= childCount()) return nullptr;
     return children_[static_cast<size_t>(index)];

@@ -81,6 +81,9 @@ private:
     // Takes this transform out of its parent's children (the parent stays set); a
     // teardown, the last child first, finds it at the end of the list.
     void LeaveParentsChildren();
+    // Leaves its parent, as SetParent(nullptr) does, for an object being
+    // destroyed (it does not become a root of its scene).
+    void LeaveParent();
     // Brings the kept world placement up to date (parents first).
     void UpdateWorld() const;
     SceneObject* owner_;

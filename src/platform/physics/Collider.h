@@ -103,12 +103,16 @@ private:
         int child = -1;                        // index in the body's compound
         int movedSlot = -1;                    // place in the world's list of moved colliders, -1 when not in it
         int writtenSlot = -1;                  // place in the world's list of written colliders, -1 when not in it
-        // Fields as last applied (the world keeps its copy of the written
-        // ones beside its list of colliders).
+        // Fields as last applied.
         vec3 centre{0};                        // mended (a centre that is not a number is 0)
         vec3 scale{1};
         btCollisionShape* shape = nullptr;     // null while waiting to be placed again
         bool trigger = false;
+        // The fields as code wrote them when last applied, to tell a change
+        // from a write of the same value (bit for bit: a NaN equals itself).
+        vec3 writtenCentre{0};
+        ShapeBytes shapeValues{};
+        std::vector<vec3> points;              // ShapePoints, for a shape built from them
     };
     BulletState bullet_;
 };

@@ -55,6 +55,20 @@ int GroupOf(bool isStatic, bool kinematic) {
 }
 int MaskOf(bool isStatic) { return isStatic ? (kDynamicGroup | kKinematicGroup) : kAllGroups; }
 
+// A collider goes on one of the world's lists of colliders to look at (moved,
+// written) once until the list is gone through; `slot` is its place there, -1
+// when it is not on it.
+void Enlist(std::vector<Collider*>& list, int& slot, Collider& c) {
+    if (slot >= 0) return;
+    slot = static_cast<int>(list.size());
+    list.push_back(&c);
+}
+// Takes it off again (its place stays, empty).
+void Delist(std::vector<Collider*>& list, int& slot) {
+    if (slot >= 0) list[static_cast<size_t>(slot)] = nullptr;
+    slot = -1;
+}
+
 }  // namespace
 
 template <class T>
@@ -159,8 +173,7 @@ PhysicsWorld::~PhysicsWorld() {
         if (s.added) world_->removeRigidBody(s.body);
         s.added = false;
     }
-    for (Watch& w : watches_) {
-        Collider* c = w.collider;
+    for (Collider* c : colliders_) {
         Detach(*c, false);
         auto& s = c->bullet_;
         if (Transform* t = s.follow.watched()) t->RemoveWatch(s.follow);
@@ -225,8 +238,8 @@ void PhysicsWorld::Add(Collider& c) {
     if (s.world) return;
     s.world = this;
     s.id = nextId_++;
-    s.slot = watches_.size();
-    watches_.emplace_back().collider = &c;
+    s.slot = colliders_.size();
+    colliders_.push_back(&c);
     s.follow.self = &c;
     s.movedSlot = -1;
     s.writtenSlot = -1;
@@ -241,55 +254,38 @@ void PhysicsWorld::Remove(Collider& c) {
     auto& s = c.bullet_;
     if (s.world != this) return;
     Detach(c, true);
-    if (s.slot < watches_.size() && watches_[s.slot].collider == &c) {
-        // The last watch takes the slot.
-        watches_[s.slot] = std::move(watches_.back());
-        watches_.pop_back();
-        if (s.slot < watches_.size()) watches_[s.slot].collider->bullet_.slot = s.slot;
-    }
-    if (s.movedSlot >= 0) moved_[static_cast<size_t>(s.movedSlot)] = nullptr;
-    s.movedSlot = -1;
-    if (s.writtenSlot >= 0) written_[static_cast<size_t>(s.writtenSlot)] = nullptr;
-    s.writtenSlot = -1;
+    SwapRemove(colliders_, &c, s.slot);
+    Delist(moved_, s.movedSlot);
+    Delist(written_, s.writtenSlot);
     if (Transform* t = s.follow.watched()) t->RemoveWatch(s.follow);
     s.world = nullptr;
     s.id = 0;
 }
 
 void PhysicsWorld::Moved(Collider& c) {
-    auto& s = c.bullet_;
-    if (s.world != this || s.movedSlot >= 0) return;
-    s.movedSlot = static_cast<int>(moved_.size());
-    moved_.push_back(&c);
+    if (c.bullet_.world == this) Enlist(moved_, c.bullet_.movedSlot, c);
 }
 
 void PhysicsWorld::Written(Collider& c) {
-    auto& s = c.bullet_;
-    if (s.world != this || s.writtenSlot >= 0) return;
-    s.writtenSlot = static_cast<int>(written_.size());
-    written_.push_back(&c);
+    if (c.bullet_.world == this) Enlist(written_, c.bullet_.writtenSlot, c);
 }
 
 void PhysicsWorld::Remember(Collider& c) {
     auto& s = c.bullet_;
     s.trigger = c.isTrigger;
-    Watch& w = watches_[s.slot];
-    w.collider = &c;
-    w.placed = true;
-    w.centre = c.center;
-    w.shape = c.ShapeValues();
-    const std::vector<vec3>* points = c.ShapePoints();
-    if (points)
-        w.points = *points;
+    s.writtenCentre = c.center;
+    s.shapeValues = c.ShapeValues();
+    if (const std::vector<vec3>* points = c.ShapePoints())
+        s.points = *points;
     else
-        w.points.clear();
-    w.hasPoints = points != nullptr;
+        s.points.clear();
 }
 
-bool PhysicsWorld::Rewritten(const Watch& w) {
-    const Collider& c = *w.collider;
-    return c.isTrigger != c.bullet_.trigger || !SameBits(c.center.get(), w.centre) || c.ShapeValues() != w.shape ||
-           (w.hasPoints && !SameBits(*c.ShapePoints(), w.points));
+bool PhysicsWorld::Rewritten(const Collider& c) {
+    const auto& s = c.bullet_;
+    const std::vector<vec3>* points = c.ShapePoints();
+    return c.isTrigger != s.trigger || !SameBits(c.center.get(), s.writtenCentre) || c.ShapeValues() != s.shapeValues ||
+           (points && !SameBits(*points, s.points));
 }
 
 void PhysicsWorld::PlaceStatic(btCollisionObject* o) {
@@ -378,10 +374,7 @@ void PhysicsWorld::Detach(Collider& c, bool rebuildBody) {
     s.child = -1;
     delete s.shape;
     s.shape = nullptr;
-    if (s.world == this && s.slot < watches_.size() && watches_[s.slot].collider == &c) {
-        watches_[s.slot].placed = false;
-        Written(c);  // placed again at the next step unless placed before
-    }
+    Written(c);  // placed again at the next step unless placed before
 }
 
 void PhysicsWorld::Rebuild(Collider& c) {
@@ -725,8 +718,7 @@ void PhysicsWorld::SyncSettings() {
     // the order of the world's list of colliders.
     for (Collider* c : written_) {
         if (!c) continue;
-        const Watch& w = watches_[c->bullet_.slot];
-        if (!w.placed || Rewritten(w)) changed_.push_back(c);
+        if (!c->bullet_.shape || Rewritten(*c)) changed_.push_back(c);
     }
     std::sort(changed_.begin(), changed_.end(),
               [](const Collider* a, const Collider* b) { return a->bullet_.slot < b->bullet_.slot; });
@@ -736,7 +728,7 @@ void PhysicsWorld::SyncSettings() {
         if (!c || !c->bullet_.shape) continue;
         const Transform& t = c->transform();
         if (t.hasChanged && t.lossyScale() != c->bullet_.scale && Finite(t.lossyScale()) &&
-            !Rewritten(watches_[c->bullet_.slot]))
+            !Rewritten(*c))
             changed_.push_back(c);
     }
     for (Collider* c : changed_) {

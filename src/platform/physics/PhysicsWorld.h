@@ -20,7 +20,6 @@
 //      enabled component of both sides' objects.
 // Pairs: dynamic against anything, kinematic against kinematic, static and
 // triggers; static against static never.
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -75,7 +74,7 @@ public:
     void SetGravity(const vec3& g);
     // What the world holds.
     size_t bodyCount() const { return bodies_.size(); }
-    size_t colliderCount() const { return watches_.size(); }
+    size_t colliderCount() const { return colliders_.size(); }
     size_t jointCount() const { return joints_.size(); }
     long stepCount() const { return steps_; }
 
@@ -119,20 +118,10 @@ private:
     static Rigidbody* OwnerOf(const btCollisionObject* o);
     // The collider behind an object in the Bullet world; `index` picks a compound child.
     static Collider* ColliderOf(const btCollisionObject* o, int index);
-    // What the world applied of one collider's fields, to tell a change from
-    // a write of the same value (bit for bit: a NaN written by code equals itself).
-    struct Watch {
-        Collider* collider = nullptr;
-        std::array<std::byte, 16> shape{};  // Collider::ShapeValues as last applied
-        std::vector<vec3> points;           // ShapePoints as last applied
-        vec3 centre{0};                     // `center` as written (the one in use is mended)
-        bool hasPoints = false;             // the shape is built from ShapePoints
-        bool placed = false;                // has a shape (false: its body went with a destructor)
-    };
     // Keeps a copy of the fields that shape the collider, as code wrote them.
-    void Remember(Collider& c);
+    static void Remember(Collider& c);
     // True when the collider's trigger, centre or shape fields differ from what Remember kept.
-    static bool Rewritten(const Watch& w);
+    static bool Rewritten(const Collider& c);
     // Where a body is now (the pose pushed last, for a kinematic body).
     btTransform BodyFrame(const Rigidbody& rb) const;
     // Deletes a body's Bullet objects (its rigid body and compound shape).
@@ -187,7 +176,7 @@ private:
     std::unique_ptr<btCollisionObject> probe_;
 
     std::vector<Rigidbody*> bodies_;
-    std::vector<Watch> watches_;      // one for each collider in the world, at its slot
+    std::vector<Collider*> colliders_;
     std::vector<Collider*> moved_;    // colliders whose transform changed since the last step (null: left)
     std::vector<Collider*> written_;  // colliders whose fields were written since the last step (null: left)
     std::vector<Joint*> joints_;

@@ -77,6 +77,10 @@ void Canvas::OnDestroy() {
     if (Transform* t = watch_.watched()) t->RemoveWatch(watch_);
     // A canvas below may be the root now.
     TellCanvasesBelow(transform());
+    ForgetMoved();
+}
+
+void Canvas::ForgetMoved() {
     for (Ref<RectTransform>& r : moved_)
         if (RectTransform* rect = r.get()) rect->queuedMove_ = false;
     moved_.clear();
@@ -116,9 +120,7 @@ void Canvas::PlaceSelf() {
 
 void Canvas::Layout() {
     layoutDue_ = false;
-    for (Ref<RectTransform>& r : moved_)
-        if (RectTransform* rect = r.get()) rect->queuedMove_ = false;
-    moved_.clear();
+    ForgetMoved();  // the pass places them
     placed_.clear();
     seen_ = SeeNow();
     // Not the root: the outer canvas lays the tree out, its own rectangle included.

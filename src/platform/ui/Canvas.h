@@ -77,6 +77,8 @@ private:
     void Queue(RectTransform& rect);
     // Places the queued rectangles in their parents' rectangles of the last layout.
     void PlaceMoved();
+    // Empties the queue.
+    void ForgetMoved();
     // Whether something the layout reads and nobody told of differs from the last layout.
     bool SeesChange() const;
     // What the last layout read of the canvas itself and its scaler.

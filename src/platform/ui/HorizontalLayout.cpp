@@ -66,8 +66,8 @@ void HorizontalLayout::NoteLaidOut() {
 }
 
 bool HorizontalLayout::ChangedSinceLayout() const {
-    return laidSpacing_ != spacing || laidPaddingLeft_ != paddingLeft || laidPaddingRight_ != paddingRight ||
-           laidFitWidth_ != fitWidth || laidEnabled_ != enabled();
+    return !SameBits(laidSpacing_, spacing) || !SameBits(laidPaddingLeft_, paddingLeft) ||
+           !SameBits(laidPaddingRight_, paddingRight) || laidFitWidth_ != fitWidth || laidEnabled_ != enabled();
 }
 
 }  // namespace gr
